@@ -5,6 +5,8 @@ JOBS ?= 2
 WINE ?= /usr/lib/wine/wine64
 export WINEPREFIX ?= $(CURDIR)/build/wineprefix
 export WINEDEBUG ?= -all
+# Paths relative to the tree, so one compiler cache serves every clone.
+export CCACHE_BASEDIR ?= $(CURDIR)
 
 .PHONY: screenshots all setup build build-linux build-win64 build-win32 test test-linux test-wine check-win32 run bench dist demo clean
 .PHONY: build-asan test-asan build-tsan test-tsan build-fuzz test-fuzz fuzz crash load reliability-figures
