@@ -1,70 +1,150 @@
 # Every target does the set-up it needs on a fresh machine (scripts/setup is
 # quick when everything is already installed).
+#
+#   make run          build the Linux plug-in and chat with it in the simulator
+#   make test         every build and every test, stages side by side
+#   make build        the Linux and the i686 (shipped) builds, no tests
+#   make dist         the shipped library in dist/win32/
+#   make bench        the benchmarks, ratios against baselines of the same run
+#   make screenshots  pictures of the shipped library's window under wine
+#   make fuzz / crash / load   the longer fuzz, crash-safety and load runs
+#   make clean        removes every tree the targets above build
 SHELL := /bin/bash
-JOBS ?= 2
+JOBS ?= $(shell nproc)
 WINE ?= /usr/lib/wine/wine64
 export WINEPREFIX ?= $(CURDIR)/build/wineprefix
 export WINEDEBUG ?= -all
-# Paths relative to the tree, so one compiler cache serves every clone.
+# One compiler cache for every clone: paths relative to the tree, and the
+# working directory left out of the hash (debug info may then name another
+# clone's directory).
 export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
+STAGE := scripts/stage
+PLUGIN_SO := build/linux/bin/Quorvel系列.cat.so
+SHIPPED := dist/win32/Quorvel系列.cat.dll
 
-.PHONY: screenshots all setup build build-linux build-win64 build-win32 test test-linux test-wine check-win32 run bench dist demo clean
-.PHONY: build-asan test-asan build-tsan test-tsan build-fuzz test-fuzz fuzz crash load reliability-figures
+.PHONY: all setup build build-linux build-win32 dist wine-prefix run demo bench screenshots clean
+.PHONY: test test-stages test-linux test-wine test-asan test-tsan test-fuzz
+.PHONY: build-asan build-tsan build-fuzz fuzz crash load reliability-figures
 
 all: build
 
 setup:
 	@scripts/setup
 
+# --- builds -----------------------------------------------------------------
+# linux: the plug-in, the simulator, unit tests and benchmarks.
 build-linux: setup
 	@cmake --preset linux >/dev/null
 	@cmake --build build/linux -j$(JOBS)
 
-build-win64: setup
-	@cmake --preset win64 >/dev/null
-	@cmake --build build/win64 -j$(JOBS)
-
+# win32: the shipped i686 plug-in, and the i686 simulator, window preview,
+# native control tests and INI program that run it under wine.
 build-win32: setup
 	@cmake --preset win32 >/dev/null
-	@cmake --build build/win32 -j$(JOBS) --target quorvel_plugin
+	@cmake --build build/win32 -j$(JOBS)
 
-build: build-linux build-win64 build-win32
+build: build-linux build-win32
 
-# The Linux tests (unit and end-to-end sessions), then the same sessions
-# replayed under wine64 against the win64 build, then the shipped library's
-# exports and imports.
-test: build
-	@$(MAKE) --no-print-directory test-linux test-wine check-win32 test-asan test-tsan test-fuzz reliability-figures
-	@echo "make test: all passed"
+# The shipped library, checked: sixteen undecorated stdcall exports, no
+# MinGW runtime DLL imported. The wine tests load this very file.
+dist: build-win32
+	@mkdir -p dist/win32
+	@cp "build/win32/bin/Quorvel系列.cat.dll" dist/win32/
+	@scripts/check-dll "$(SHIPPED)" i686
+	@echo "$(SHIPPED)"
 
-test-linux:
-	@ctest --test-dir build/linux --output-on-failure -j$(JOBS) -LE wine
+# The wine prefix the Windows tests run in (made once; slow the first time).
+wine-prefix: setup
+	@bash -c 'source tests/sessions/wine-env.sh'
 
-# The end-to-end sessions again, against the win64 build under wine64, with
-# a display of its own for the management window (no display of the machine).
-test-wine:
-	@xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/linux --output-on-failure -L wine
-	@xvfb-run -a -s "-screen 0 1280x800x24" $(WINE) build/win64/bin/win32-controls-test.exe
-
-# The Linux unit tests and sessions again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (undefined behaviour fails the test); the crash
-# test, which kills the host on purpose, runs only in the plain build.
+# linux-asan: the unit tests and sessions with AddressSanitizer and
+# UndefinedBehaviorSanitizer (undefined behaviour fails the test); no benchmarks.
 build-asan: setup
 	@cmake --preset linux-asan >/dev/null
 	@cmake --build build/linux-asan -j$(JOBS)
 
-test-asan: build-asan
-	@ctest --test-dir build/linux-asan --output-on-failure -j$(JOBS) -LE 'wine|crash'
-
-# The tests that run threads under ThreadSanitizer: the storage and window
-# tests, the concurrency and window sessions and the small load session.
-# Only what they need is built.
+# linux-tsan: only what the threaded tests need.
 TSAN_TARGETS := quorvel-host coupler quorvel_plugin storage_database_test window_test
 build-tsan: setup
 	@cmake --preset linux-tsan >/dev/null
 	@cmake --build build/linux-tsan -j$(JOBS) --target $(TSAN_TARGETS)
 
+# fuzz: the libFuzzer targets (clang, over a GBK copy of the sources).
+build-fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build/fuzz -j$(JOBS) --target quorvel_fuzzers
+
+# --- make test ----------------------------------------------------------------
+# The stages run side by side as far as their inputs allow (the wine prefix is
+# made while the builds run); each prints a line with its time and result,
+# and a table of them closes the run.
+test: setup
+	@rm -rf build/stages
+	@status=0; $(MAKE) --no-print-directory -k -j8 test-stages || status=$$?; \
+	  $(STAGE) --summary; \
+	  if [ $$status -eq 0 ]; then echo "make test: all passed"; else echo "make test: FAILED"; fi; \
+	  exit $$status
+
+test-stages: stage-test-linux stage-test-wine stage-test-asan stage-test-tsan stage-test-fuzz
+
+stage-wine-prefix:
+	@$(STAGE) wine-prefix bash -c 'source tests/sessions/wine-env.sh'
+stage-build-linux:
+	@$(STAGE) build-linux bash -c 'cmake --preset linux >/dev/null && cmake --build build/linux -j$(JOBS)'
+stage-build-win32:
+	@$(STAGE) build-win32 bash -c 'cmake --preset win32 >/dev/null && cmake --build build/win32 -j$(JOBS)'
+stage-dist: stage-build-win32
+	@$(STAGE) dist $(MAKE) --no-print-directory dist-only
+stage-test-linux: stage-build-linux
+	@$(STAGE) test-linux $(MAKE) --no-print-directory test-linux-only
+stage-test-wine: stage-build-linux stage-dist stage-wine-prefix
+	@$(STAGE) test-wine $(MAKE) --no-print-directory test-wine-only
+stage-build-asan:
+	@$(STAGE) build-asan bash -c 'cmake --preset linux-asan >/dev/null && cmake --build build/linux-asan -j$(JOBS)'
+stage-test-asan: stage-build-asan
+	@$(STAGE) test-asan $(MAKE) --no-print-directory test-asan-only
+stage-build-tsan: stage-build-asan
+	@$(STAGE) build-tsan bash -c 'cmake --preset linux-tsan >/dev/null && cmake --build build/linux-tsan -j$(JOBS) --target $(TSAN_TARGETS)'
+stage-test-tsan: stage-build-tsan
+	@$(STAGE) test-tsan $(MAKE) --no-print-directory test-tsan-only
+stage-build-fuzz: stage-build-linux
+	@$(STAGE) build-fuzz bash -c 'cmake --preset fuzz >/dev/null && cmake --build build/fuzz -j$(JOBS) --target quorvel_fuzzers'
+stage-test-fuzz: stage-build-fuzz
+	@$(STAGE) test-fuzz $(MAKE) --no-print-directory test-fuzz-only
+
+# --- the test stages, each also a target of its own ---------------------------
+# The Linux unit tests and end-to-end sessions (the crash test with batches of
+# 10,000 keys and the small load session among them).
+test-linux: build-linux
+	@$(MAKE) --no-print-directory test-linux-only
+test-linux-only:
+	@ctest --test-dir build/linux --output-on-failure -j$(JOBS) -LE wine
+
+# Under wine, with a virtual display of their own: every session, the host
+# checks, the concurrency check, the INI differential test and the native
+# control tests, all by the i686 simulator and programs with the shipped
+# library; the window sessions once more under a non-Chinese locale. A wine
+# test that was skipped (something not built) fails the stage.
+test-wine: build-linux dist wine-prefix
+	@$(MAKE) --no-print-directory test-wine-only
+test-wine-only:
+	@xvfb-run -a -s "-screen 0 1280x1024x24" \
+	  ctest --test-dir build/linux --output-on-failure -j$(JOBS) -L wine | tee build/test-wine.log; \
+	  status=$${PIPESTATUS[0]}; \
+	  if grep -q 'Not Run\|\*\*\*Skipped' build/test-wine.log; then echo "test-wine: some wine tests did not run"; exit 1; fi; \
+	  exit $$status
+
+test-asan: build-asan
+	@$(MAKE) --no-print-directory test-asan-only
+test-asan-only:
+	@ctest --test-dir build/linux-asan --output-on-failure -j$(JOBS) -LE 'wine|crash'
+
+# The threaded tests under ThreadSanitizer: storage and window workers, the
+# concurrency and window sessions and the small load session.
 test-tsan: build-tsan
+	@$(MAKE) --no-print-directory test-tsan-only
+test-tsan-only:
 	@build/linux-tsan/bin/storage_database_test --gtest_brief=1
 	@build/linux-tsan/bin/window_test --gtest_brief=1
 	@ctest --test-dir build/linux-tsan --output-on-failure -j$(JOBS) -R '^(sessions\.concurrency|window\.[a-z_]+|reliability\.load)$$'
@@ -72,52 +152,47 @@ test-tsan: build-tsan
 # libFuzzer targets (fuzz/): `make fuzz` runs each for FUZZ_SECONDS, `make
 # test` for 10 seconds each. A crash leaves its input in build/fuzz/artifacts.
 FUZZ_SECONDS ?= 60
-build-fuzz: setup
-	@cmake --preset fuzz >/dev/null
-	@cmake --build build/fuzz -j$(JOBS) --target quorvel_fuzzers
-
+test-fuzz: build-fuzz
+	@$(MAKE) --no-print-directory test-fuzz-only
+test-fuzz-only:
+	@fuzz/run.sh build/fuzz 10
 fuzz: build-fuzz
 	@fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
-test-fuzz: build-fuzz
-	@fuzz/run.sh build/fuzz 10
+dist-only:
+	@mkdir -p dist/win32
+	@cp "build/win32/bin/Quorvel系列.cat.dll" dist/win32/
+	@scripts/check-dll "$(SHIPPED)" i686
 
-# The crash test with more kills than `make test` makes, and the full load
-# session: 8 threads x 10,000 events.
+# --- longer runs --------------------------------------------------------------
+# The crash test with more kills than `make test` makes and batches of
+# 100,000 keys, and the full load session: 8 threads x 10,000 events.
 KILLS ?= 200
 crash: build-linux
-	@tests/reliability/crash_safety.py --kills $(KILLS) build/linux/bin/quorvel-host "build/linux/bin/Quorvel系列.cat.so"
+	@tests/reliability/crash_safety.py --kills $(KILLS) build/linux/bin/quorvel-host "$(PLUGIN_SO)"
 
 load: build-linux
-	@tests/reliability/load.py --threads 8 --events 10000 build/linux/bin/quorvel-host "build/linux/bin/Quorvel系列.cat.so"
+	@tests/reliability/load.py --threads 8 --events 10000 build/linux/bin/quorvel-host "$(PLUGIN_SO)"
 
 # The figures of the crash test and the load session that test-linux ran.
 reliability-figures:
 	@cat build/linux/reliability/crash.txt build/linux/reliability/load.txt
 
-# A picture of each page of the native window under wine, in build/screenshots.
-screenshots: build-win64
+# A picture of each page of the shipped library's window under wine, at 96 DPI.
+screenshots: dist
 	@scripts/screenshots
-
-check-win32:
-	@scripts/check-dll build/win32/bin/Quorvel系列.cat.dll i686
-	@scripts/check-dll build/win64/bin/Quorvel系列.cat.dll x86_64
 
 demo: build-linux
 	@scripts/make-demo demo
 
 run: demo
 	@printf 'start %s/demo/\n' "$(CURDIR)" > build/demo-start.txt
-	@build/linux/bin/quorvel-host --plugin "build/linux/bin/Quorvel系列.cat.so" build/demo-start.txt
+	@build/linux/bin/quorvel-host --plugin "$(PLUGIN_SO)" build/demo-start.txt
 
 bench: build-linux
 	@scripts/run-benchmarks build/linux/bin
 
-dist: build-win32
-	@mkdir -p dist/win32
-	@cp "build/win32/bin/Quorvel系列.cat.dll" dist/win32/
-	@scripts/check-dll "dist/win32/Quorvel系列.cat.dll" i686
-	@echo "dist/win32/Quorvel系列.cat.dll"
-
 clean:
-	rm -rf build/linux build/win64 build/win32 dist demo
+	rm -rf build/linux build/linux-asan build/linux-tsan build/fuzz build/win32 build/win64 \
+	  build/wineprefix build/wineprefix-screenshots build/wineprefix.lock build/screenshots \
+	  build/stages build/test-wine.log build/demo-start.txt dist demo

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Kills the host (SIGKILL) at random moments while the shop takes transfers,
 card-key redemptions, orders and their results and generates a batch of
-100,000 card keys from the window, then reopens the database file and checks
+card keys from the window (100,000 unless --batch says otherwise), then reopens the database file and checks
 the books. The same file goes through every round, so each round also starts
 on the file the previous kill left behind.
 
-  crash_safety.py [--kills N] [--events N] [--seed N] [--report FILE] HOST PLUGIN
+  crash_safety.py [--kills N] [--events N] [--batch N] [--seed N] [--report FILE] HOST PLUGIN
 
 After every run, killed or not:
 - PRAGMA integrity_check is ok and the four tables are there;
@@ -16,7 +16,7 @@ After every run, killed or not:
   order's forward and a refund are all sent after their commit, so
     printed <= committed <= printed + (1 if the killed line was of that kind);
 - no key is both unused and credited, none stored twice;
-- the key batch is all or nothing: 0 or 100,000 keys, and all of them when
+- the key batch is all or nothing: 0 or all of its keys, and all of them when
   the click was answered.
 
 Every other round generates the batch. The first round of each sort runs to
@@ -35,14 +35,14 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import shop  # noqa: E402
 
-BATCH = 100000
+BATCH = 100000  # keys per generation click unless --batch says otherwise
 USERS = ['wxid_u%d' % i for i in range(6)]
 
 
-def build_round(rnd, directory, events, pool, generate):
+def build_round(rnd, directory, events, pool, generate, batch):
     """The round's lines and, for each, its kind ('transfer', 'redeem',
     'order', 'fail', 'generate' or None)."""
-    lines = shop.start_lines(directory) + shop.window_lines_for_generation(BATCH)
+    lines = shop.start_lines(directory) + shop.window_lines_for_generation(batch)
     kinds = [None] * len(lines)
     generate_at = rnd.randrange(events + 1) if generate else -1
     for i in range(events + 1):
@@ -89,6 +89,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--kills', type=int, default=30)
     ap.add_argument('--events', type=int, default=1000)
+    ap.add_argument('--batch', type=int, default=BATCH)
     ap.add_argument('--seed', type=int, default=None)
     ap.add_argument('--report')
     ap.add_argument('host')
@@ -120,7 +121,7 @@ def main():
             pool['round'] = r
             # Every other round generates a batch, which takes most of its time.
             generate = r % 2 == 0
-            lines, kinds = build_round(rnd, directory, a.events, pool, generate)
+            lines, kinds = build_round(rnd, directory, a.events, pool, generate, a.batch)
             session = os.path.join(work, 'session.jsonl')
             output = os.path.join(work, 'out')
             shop.write_session(session, lines)
@@ -172,7 +173,7 @@ def main():
                                   (kind, delta, printed[kind], ' (+1 in flight)' if slack else ''))
             generated = getattr(books, 'generated', 0)
             gen_line = kinds.index('generate') if generate else len(kinds)
-            expected = {BATCH} if gen_line < done else ({0, BATCH} if gen_line == done else {0})
+            expected = {a.batch} if gen_line < done else ({0, a.batch} if gen_line == done else {0})
             if generated not in expected:
                 faults.append('%d generated keys, expected %s' % (generated, ' or '.join(map(str, sorted(expected)))))
             if faults:
