@@ -19,6 +19,7 @@
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/sqlite_table.h"
+#include "storage/transaction.h"
 #include "recorder.h"
 #include "temp_dir.h"
 

@@ -5,6 +5,7 @@
 #include "boundary/config_dir.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
+#include "storage/transaction.h"
 
 namespace quorvel {
 
