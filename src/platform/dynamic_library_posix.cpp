@@ -1,14 +1,12 @@
 #include <dlfcn.h>
 
 #include "platform/dynamic_library.h"
+#include "platform/unique_handle.h"
 
 namespace quorvel {
 
 struct DynamicLibrary::Handle {
-  void* lib = nullptr;
-  ~Handle() {
-    if (lib) dlclose(lib);
-  }
+  UniqueHandle<void*, &::dlclose> lib;
 };
 
 DynamicLibrary::DynamicLibrary() = default;
@@ -16,10 +14,9 @@ DynamicLibrary::~DynamicLibrary() = default;
 
 bool DynamicLibrary::Open(const std::string& fileName) {
   Close();
-  void* lib = dlopen(fileName.c_str(), RTLD_NOW);
+  UniqueHandle<void*, &::dlclose> lib(dlopen(fileName.c_str(), RTLD_NOW));
   if (!lib) return false;
-  handle_ = std::make_unique<Handle>();
-  handle_->lib = lib;
+  handle_ = std::make_unique<Handle>(Handle{std::move(lib)});
   return true;
 }
 
@@ -28,7 +25,7 @@ bool DynamicLibrary::IsOpen() const { return handle_ != nullptr; }
 void DynamicLibrary::Close() { handle_.reset(); }
 
 void* DynamicLibrary::Symbol(const char* name) const {
-  return handle_ ? dlsym(handle_->lib, name) : nullptr;
+  return handle_ ? dlsym(handle_->lib.Get(), name) : nullptr;
 }
 
 const char* HostLibraryFileName() { return "libcoupler.so"; }

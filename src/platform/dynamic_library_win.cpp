@@ -1,14 +1,12 @@
 #include <windows.h>
 
 #include "platform/dynamic_library.h"
+#include "platform/unique_handle.h"
 
 namespace quorvel {
 
 struct DynamicLibrary::Handle {
-  HMODULE module = nullptr;
-  ~Handle() {
-    if (module) FreeLibrary(module);
-  }
+  UniqueHandle<HMODULE, &::FreeLibrary> module;
 };
 
 DynamicLibrary::DynamicLibrary() = default;
@@ -16,10 +14,9 @@ DynamicLibrary::~DynamicLibrary() = default;
 
 bool DynamicLibrary::Open(const std::string& fileName) {
   Close();
-  HMODULE module = LoadLibraryA(fileName.c_str());
+  UniqueHandle<HMODULE, &::FreeLibrary> module(LoadLibraryA(fileName.c_str()));
   if (!module) return false;
-  handle_ = std::make_unique<Handle>();
-  handle_->module = module;
+  handle_ = std::make_unique<Handle>(Handle{std::move(module)});
   return true;
 }
 
@@ -28,7 +25,7 @@ bool DynamicLibrary::IsOpen() const { return handle_ != nullptr; }
 void DynamicLibrary::Close() { handle_.reset(); }
 
 void* DynamicLibrary::Symbol(const char* name) const {
-  return handle_ ? reinterpret_cast<void*>(GetProcAddress(handle_->module, name)) : nullptr;
+  return handle_ ? reinterpret_cast<void*>(GetProcAddress(handle_->module.Get(), name)) : nullptr;
 }
 
 const char* HostLibraryFileName() { return "coupler.dll"; }
