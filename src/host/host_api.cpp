@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-#include "boundary/plugin_info.h"
+#include "host/base64.h"
 #include "host/host_abi.h"
 #include "host/json_document.h"
-#include "boundary/base64.h"
+#include "host/plugin_info.h"
 #include "platform/dynamic_library.h"
 
 namespace quorvel {

@@ -1,6 +1,7 @@
 #include "window/management_window.h"
 
 #include "platform/files.h"
+#include "storage/config_dir.h"
 #include "storage/database.h"
 #include "window/window_layout.h"
 
@@ -27,7 +28,7 @@ ManagementWindow::~ManagementWindow() {
 void ManagementWindow::Create() {
   ui_->Create(ManagementWindowLayout());
   // No skin: the window is drawn with the system's own controls.
-  OpenDatabase();
+  OpenDatabase(CurrentConfigDir());
   settings_.Load();
   ui_->Show();
 }

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "boundary/config_dir.h"
+#include "storage/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
@@ -65,7 +65,7 @@ class DatabaseTest : public ::testing::Test {
 };
 
 TEST_F(DatabaseTest, ANewFileGetsTheFourTablesAndTheIndexes) {
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   ASSERT_TRUE(PluginDb().IsOpen());
   EXPECT_TRUE(std::filesystem::exists(DbPath()));
   for (const char* statement : kSchemaStatements) {
@@ -90,10 +90,10 @@ TEST_F(DatabaseTest, AnExistingFileOnlyGainsTheIndexes) {
     for (const char* statement : kSchemaStatements) ASSERT_TRUE(db.Execute(statement));
     ASSERT_TRUE(db.Execute("INSERT INTO yhxx(wxid,jf) VALUES('u','5')"));
   }
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master WHERE type='index'"), "4");
   EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT wxid||jf FROM yhxx"), "u5");
-  OpenDatabase();  // a second open changes nothing
+  OpenDatabase(ConfigDir());  // a second open changes nothing
   EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master"), "8");
   EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM yhxx"), "1");
 }
@@ -117,7 +117,7 @@ TEST_F(DatabaseTest, AnExistingFileIsNeverRepaired) {
       ASSERT_TRUE(db.Open(DbPath(), true));
       for (const std::string& s : c.setup) ASSERT_TRUE(db.Execute(s));
     }
-    OpenDatabase();
+    OpenDatabase(ConfigDir());
     ASSERT_TRUE(PluginDb().IsOpen()) << c.name;
     EXPECT_EQ(Schema(), c.schema) << c.name;
     SqliteTable orders;
@@ -130,13 +130,13 @@ TEST_F(DatabaseTest, ChineseConfigDirectory) {
   // The host names folders in GBK; the file system here names them in UTF-8.
   std::filesystem::create_directory(dir.Path() / std::filesystem::u8path("\xE9\x85\x8D\xE7\xBD\xAE"));
   ConfigDir() = dir.Dir() + "配置/";
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   ASSERT_TRUE(PluginDb().IsOpen());
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / std::filesystem::u8path("\xE9\x85\x8D\xE7\xBD\xAE/tovu.db")));
 }
 
 TEST_F(DatabaseTest, AfterTheCloseOfEventStopEverythingFailsQuietly) {
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   ASSERT_TRUE(PluginDb().Execute("INSERT INTO kmxx(km,mr,zt) VALUES('TOVU1','10','未使用')"));
   SqliteDataset& shared = SharedDataset();
   ASSERT_TRUE(shared.Open("SELECT * FROM kmxx", PluginDb()));
@@ -152,7 +152,7 @@ TEST_F(DatabaseTest, AfterTheCloseOfEventStopEverythingFailsQuietly) {
   EXPECT_FALSE(keys.Next());
   EXPECT_FALSE(PluginDb().Execute("DELETE FROM kmxx"));
 
-  OpenDatabase();  // a later EventEnable finds the data again
+  OpenDatabase(ConfigDir());  // a later EventEnable finds the data again
   ASSERT_TRUE(shared.Open("SELECT * FROM kmxx", PluginDb()));
   ASSERT_TRUE(shared.First());
   EXPECT_EQ(shared.Count(), 1);
@@ -162,7 +162,7 @@ TEST_F(DatabaseTest, AfterTheCloseOfEventStopEverythingFailsQuietly) {
 // table: every statement they run stays far below the number of rows.
 TEST_F(DatabaseTest, LookupsDoNotScanTheTables) {
   constexpr int kRows = 20000;
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   SqliteDB& db = PluginDb();
   {
     Transaction tx(db);
@@ -227,7 +227,7 @@ TEST_F(DatabaseTest, LookupsDoNotScanTheTables) {
 // lock and in a transaction, as the handlers do: no increment is lost.
 TEST_F(DatabaseTest, ConcurrentIncrementsUnderThePluginLockLoseNothing) {
   constexpr int kThreads = 8, kEach = 50;
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   ASSERT_TRUE(PluginDb().Execute("PRAGMA synchronous=OFF"));  // speed only
   ASSERT_TRUE(PluginDb().Execute("INSERT INTO yhxx(wxid,jf) VALUES('u','0')"));
   std::atomic<int> failures{0};
@@ -249,7 +249,7 @@ TEST_F(DatabaseTest, ConcurrentIncrementsUnderThePluginLockLoseNothing) {
 // transaction's immediate write lock; a turn that times out is retried.
 TEST_F(DatabaseTest, ConcurrentIncrementsOnSeparateConnectionsLoseNothing) {
   constexpr int kThreads = 4, kEach = 25;
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   ASSERT_TRUE(PluginDb().Execute("INSERT INTO yhxx(wxid,jf) VALUES('u','0')"));
   std::vector<std::thread> threads;
   std::atomic<int> opened{0};
@@ -271,7 +271,7 @@ TEST_F(DatabaseTest, ConcurrentIncrementsOnSeparateConnectionsLoseNothing) {
 // EventEnable, window creation and EventStop may open and close the shared
 // connection while another thread lists a table under the lock.
 TEST_F(DatabaseTest, ReopeningAndClosingUnderARunningListingIsSafe) {
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   ASSERT_TRUE(PluginDb().Execute("PRAGMA synchronous=OFF"));
   for (int i = 0; i < 50; ++i)
     ASSERT_TRUE(PluginDb().Execute("INSERT INTO spxx(spid,zt) VALUES(?,'开启')", {std::to_string(i)}));
@@ -290,12 +290,12 @@ TEST_F(DatabaseTest, ReopeningAndClosingUnderARunningListingIsSafe) {
     }
   });
   for (int i = 0; i < 200; ++i) {
-    OpenDatabase();
+    OpenDatabase(ConfigDir());
     PluginDb().Close();
   }
   stop = true;
   lister.join();
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM spxx"), "50");
 }
 

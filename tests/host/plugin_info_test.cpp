@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "boundary/base64.h"
-#include "boundary/plugin_info.h"
+#include "host/base64.h"
+#include "host/plugin_info.h"
 
 namespace quorvel {
 namespace {
