@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "storage/config_dir.h"
@@ -47,6 +48,18 @@ class DatabaseTest : public ::testing::Test {
   }
 
   std::string DbPath() const { return dir.File("tovu.db"); }
+  // The first column of every row of a query, joined by commas (GBK).
+  static std::string Rows(const std::string& sql, const SqlParams& params) {
+    SqliteDataset data;
+    std::string joined;
+    if (!data.Open(sql, PluginDb(), params)) return "<error>";
+    while (data.Next()) {
+      std::string value;
+      data.ReadField(1, value);
+      joined += (joined.empty() ? "" : ",") + value;
+    }
+    return joined;
+  }
   std::string Schema() { return Raw(PluginDb().Handle(), "SELECT group_concat(type||':'||name, ' ') FROM sqlite_master"); }
 
   // A balance read, incremented and written back, as a handler does it.
@@ -64,18 +77,26 @@ class DatabaseTest : public ::testing::Test {
   test::TempDir dir;
 };
 
+// What the file holds, written out here rather than taken from the statements
+// that made it: the tables, columns and lookup indexes the chat side and the
+// window rely on, and which existing shops' files already have.
 TEST_F(DatabaseTest, ANewFileGetsTheFourTablesAndTheIndexes) {
   OpenDatabase(ConfigDir());
   ASSERT_TRUE(PluginDb().IsOpen());
   EXPECT_TRUE(std::filesystem::exists(DbPath()));
-  for (const char* statement : kSchemaStatements) {
-    SqliteDataset data;
-    ASSERT_TRUE(data.Open("SELECT name FROM sqlite_master WHERE type='table' AND sql=?", PluginDb(), {statement}));
-    ASSERT_TRUE(data.First());
-    EXPECT_EQ(data.Count(), 1) << statement;
-  }
-  EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master WHERE type='table'"), "4");
-  EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master WHERE type='index'"), "4");
+  const std::pair<const char*, const char*> tables[] = {
+      {"yhxx", "wxid TEXT,name TEXT,jf TEXT,zt TEXT,yqm TEXT"},
+      {"kmxx", "km TEXT,mr TEXT,zt TEXT,wxid TEXT,name TEXT"},
+      {"spxx", "spid TEXT,spmc TEXT,spjg TEXT,xcxbs TEXT,yqmcs TEXT,cgbs TEXT,sbbs TEXT,yqmz TEXT,yqmy TEXT,wxid TEXT,zt TEXT"},
+      {"订单列表", "微信id TEXT,微信昵称 TEXT,订单名称 TEXT,订单价格 TEXT,邀请码 TEXT,状态 TEXT,时间 TEXT"},
+  };
+  for (const auto& [table, columns] : tables)
+    EXPECT_EQ(Rows("SELECT name||' '||type FROM pragma_table_info(?) ORDER BY cid", {table}), columns) << table;
+  EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", {}), "kmxx,spxx,yhxx,订单列表");
+  EXPECT_EQ(Rows("SELECT m.name||' '||m.tbl_name||'('||i.name||')' FROM sqlite_master m, pragma_index_info(m.name) i "
+                 "WHERE m.type='index' ORDER BY m.name",
+                 {}),
+            "idx_kmxx_km kmxx(km),idx_order_code 订单列表(邀请码),idx_yhxx_wxid yhxx(wxid),idx_yhxx_yqm yhxx(yqm)");
   for (const char* table : {"yhxx", "kmxx", "spxx", "订单列表"}) {
     SqliteTable t;
     ASSERT_TRUE(t.Open(table, PluginDb())) << table;
