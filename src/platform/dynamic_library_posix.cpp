@@ -12,10 +12,14 @@ struct DynamicLibrary::Handle {
 DynamicLibrary::DynamicLibrary() = default;
 DynamicLibrary::~DynamicLibrary() = default;
 
-bool DynamicLibrary::Open(const std::string& fileName) {
+bool DynamicLibrary::Open(const std::string& path, std::string* error) {
   Close();
-  UniqueHandle<void*, &::dlclose> lib(dlopen(fileName.c_str(), RTLD_NOW));
-  if (!lib) return false;
+  UniqueHandle<void*, &::dlclose> lib(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
+  if (!lib) {
+    const char* why = dlerror();
+    if (error) *error = why ? why : "unknown error";
+    return false;
+  }
   handle_ = std::make_unique<Handle>(Handle{std::move(lib)});
   return true;
 }

@@ -40,16 +40,14 @@ PluginLibrary::~PluginLibrary() { Unload(); }
 
 bool PluginLibrary::Load(const std::string& path, std::string& error) {
   Unload();
-  library_ = OpenLibrary(path, error);
-  if (!library_) return false;
-  for (int i = 0; i < 16; ++i) exports_[i] = LibrarySymbol(library_, kQuorvelExports[i].name);
+  if (!library_.Open(path, &error)) return false;
+  for (int i = 0; i < 16; ++i) exports_[i] = library_.Symbol(kQuorvelExports[i].name);
   return true;
 }
 
 void PluginLibrary::Unload() {
-  if (!library_) return;
-  CloseLibrary(library_);
-  library_ = nullptr;
+  if (!library_.IsOpen()) return;
+  library_.Close();
   for (void*& e : exports_) e = nullptr;
 }
 

@@ -31,9 +31,4 @@ bool ReadInputLine(std::string& line);
 // a system without window messages: the caller then just waits.
 bool PumpWindowMessages(int milliseconds);
 
-// A dynamic library loaded by path; nullptr and a reason when it fails.
-void* OpenLibrary(const std::string& path, std::string& error);
-void* LibrarySymbol(void* library, const char* name);
-void CloseLibrary(void* library);
-
 }  // namespace quorvel::sim

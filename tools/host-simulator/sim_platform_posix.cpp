@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -34,20 +33,5 @@ bool ReadInputLine(std::string& line) {
 }
 
 bool PumpWindowMessages(int) { return false; }
-
-void* OpenLibrary(const std::string& path, std::string& error) {
-  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    const char* why = dlerror();
-    error = why ? why : "unknown error";
-  }
-  return lib;
-}
-
-void* LibrarySymbol(void* library, const char* name) { return library ? dlsym(library, name) : nullptr; }
-
-void CloseLibrary(void* library) {
-  if (library) dlclose(library);
-}
 
 }  // namespace quorvel::sim
