@@ -8,9 +8,6 @@
 
 namespace quorvel::sim {
 
-// The directory of the running program, with a trailing separator.
-std::string ExecutableDirectory();
-
 // The program's arguments after its name.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 

@@ -19,22 +19,6 @@ bool StdinIsConsole() {
 
 }  // namespace
 
-std::string ExecutableDirectory() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return ".\\";
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  size_t slash = path.find_last_of(L"\\/");
-  path.resize(slash == std::wstring::npos ? 0 : slash + 1);
-  return WideToUtf8(path);
-}
-
 // main()'s argv is in the ANSI code page, which cannot hold the plug-in's
 // Chinese file name on most systems; the UTF-16 command line can.
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
