@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include "boundary/config_dir.h"
+#include "storage/config_dir.h"
 #include "chat/dispatcher.h"
 #include "platform/code_page.h"
 #include "storage/database.h"
@@ -101,7 +101,7 @@ bool UseShop(int rows) {
   Shop& shop = ShopOf(rows);
   if (current != rows) {
     ConfigDir() = shop.dir.Dir();
-    OpenDatabase();
+    OpenDatabase(ConfigDir());
     current = rows;
   }
   return shop.built && PluginDb().IsOpen();

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "storage/database.h"
-#include "storage/rows.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/sqlite_table.h"
+#include "storage/transaction.h"
 #include "recorder.h"
 #include "temp_dir.h"
 
@@ -32,6 +32,11 @@ constexpr int kLookups = 4096;  // distinct random keys cycled through per bench
 
 std::string UserId(int i) { return "wxid_" + std::to_string(1000000 + i); }
 std::string CardKey(int i) { return "TOVU" + std::to_string(7919LL * i % 100000007) + "X" + std::to_string(i); }
+
+// What the card keys page holds of one row of kmxx.
+struct CardKeyRow {
+  std::string km, mr, zt, wxid, name;
+};
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "boundary/config_dir.h"
+#include "storage/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"
@@ -32,7 +32,7 @@ class Shop {
   Shop() {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     ConfigDir() = dir_.Dir();
-    OpenDatabase();
+    OpenDatabase(ConfigDir());
   }
   ~Shop() {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "boundary/config_dir.h"
+#include "storage/config_dir.h"
 #include "chat/dispatcher.h"
 #include "fuzz_input.h"
 #include "storage/database.h"
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   shopDir = pattern;
   std::atexit(RemoveShop);
   ConfigDir() = shopDir.string() + "/";
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   for (const char* statement : kShop) {
     if (!PluginDb().Execute(statement)) std::abort();
   }
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> in = fuzz::SplitInput(data + 1, size - 1, 4);
   PluginDb().Close();
   fs::copy_file(shopDir / "pristine.db", shopDir / "tovu.db", fs::copy_options::overwrite_existing);
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   DispatchPrivateMessage({"wxid_bot", type, in[0], in[1], in[2], in[3]});
   return 0;
 }

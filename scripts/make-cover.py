@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the plug-in's cover: a 32x32 pixel-art orange with a small face and a
 green leaf, outlined in dark blue, on a transparent background. Writes the
-4286-byte icon file as a C++ byte array (src/boundary/cover_icon.inc) and,
+4286-byte icon file as a C++ byte array (src/host/cover_icon.inc) and,
 with --ico FILE, as an .ico file to look at."""
 import struct
 import sys
@@ -80,7 +80,7 @@ def icon_bytes(px):
 
 def main():
     data = icon_bytes(draw())
-    out = 'src/boundary/cover_icon.inc'
+    out = 'src/host/cover_icon.inc'
     args = sys.argv[1:]
     if '--ico' in args:
         with open(args[args.index('--ico') + 1], 'wb') as f:

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "boundary/config_dir.h"
-#include "boundary/plugin_info.h"
 #include "host/host_api.h"
+#include "host/plugin_info.h"
+#include "storage/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 
@@ -30,13 +30,9 @@ int OnEventInit(const std::string& configDir) {
 }
 
 int OnEventEnable() {
-  std::string dir;
-  {
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    dir = ConfigDir();
-  }
+  const std::string dir = CurrentConfigDir();
   Host().AppendLogs("插件例子消息 | 插件启用 | 当前配置目录：" + dir);
-  OpenDatabase();
+  OpenDatabase(dir);
   return 0;
 }
 

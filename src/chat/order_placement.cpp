@@ -5,6 +5,7 @@
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "storage/sqlite_table.h"
+#include "storage/transaction.h"
 
 namespace quorvel {
 

@@ -7,6 +7,7 @@
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/sqlite_table.h"
+#include "storage/transaction.h"
 
 namespace quorvel {
 namespace {

@@ -40,7 +40,7 @@ void RunProductScan(const PrivateMessage& m, const Settings& settings) {
   const std::string pagePath = MiniProgramPagePath(m.text);
   for (const ProductRow& product : EnabledProducts()) {
     const std::string code = getUrlParam(pagePath, product.yqmcs);
-    Host().AppendLogs("邀请码" + code, "小程序分析值" + pagePath + "小程序标识" + product.xcxbs, true);
+    Host().AppendJoinedLogs("邀请码" + code, "小程序分析值" + pagePath + "小程序标识" + product.xcxbs);
     if (Contains(pagePath, product.xcxbs) && !code.empty()) {
       PlaceOrder(m, product, code, settings);
       return;

@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-#include "boundary/plugin_info.h"
+#include "host/base64.h"
 #include "host/host_abi.h"
 #include "host/json_document.h"
-#include "boundary/base64.h"
+#include "host/plugin_info.h"
 #include "platform/dynamic_library.h"
 
 namespace quorvel {
@@ -84,11 +84,13 @@ int HostApi::InviteInGroup(const std::string& robotWxid, const std::string& grou
   return fn ? fn(Handle(), robotWxid.c_str(), groupId.c_str(), friendWxid.c_str()) : 0;
 }
 
-int HostApi::AppendLogs(const std::string& line, const std::string& extra, bool join) {
+int HostApi::AppendLogs(const std::string& line) {
   auto fn = Lookup<Api_AppendLogs_t>("Api_AppendLogs");
-  if (!fn) return 0;
-  if (join) return fn(Handle(), (line + " | " + extra).c_str());
-  return fn(Handle(), line.c_str());
+  return fn ? fn(Handle(), line.c_str()) : 0;
+}
+
+int HostApi::AppendJoinedLogs(const std::string& line, const std::string& extra) {
+  return AppendLogs(line + " | " + extra);
 }
 
 int HostApi::SetFatal() {

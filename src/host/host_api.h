@@ -24,8 +24,9 @@ class HostApi {
   int AcceptTransfer(const std::string& robotWxid, const std::string& fromWxid, const std::string& payload);
   int AgreeFriendVerify(const std::string& robotWxid, const std::string& requestDetails);
   int InviteInGroup(const std::string& robotWxid, const std::string& groupId, const std::string& friendWxid);
-  // With join set, sends line + " | " + extra; else the line alone.
-  int AppendLogs(const std::string& line, const std::string& extra = "", bool join = false);
+  int AppendLogs(const std::string& line);
+  // Two parts of one log line: line + " | " + extra.
+  int AppendJoinedLogs(const std::string& line, const std::string& extra);
   int SetFatal();
   std::string GetAppDirectory();
   std::string GetFrameVersion();

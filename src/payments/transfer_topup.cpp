@@ -9,6 +9,7 @@
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
 #include "storage/sqlite_table.h"
+#include "storage/transaction.h"
 
 namespace quorvel {
 namespace {

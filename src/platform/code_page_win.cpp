@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/wide_text_win.h"
+
 namespace quorvel {
 namespace {
 
@@ -57,6 +59,24 @@ bool Utf8ToGbk(std::string_view utf8, std::string& out) {
     return false;
   }
   return true;
+}
+
+std::wstring BytesToWide(unsigned codePage, std::string_view bytes) {
+  if (bytes.empty()) return std::wstring();
+  int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  if (n <= 0) return std::wstring();
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+  return out;
+}
+
+std::string WideToBytes(unsigned codePage, std::wstring_view wide) {
+  if (wide.empty()) return std::string();
+  int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::string();
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+  return out;
 }
 
 }  // namespace quorvel

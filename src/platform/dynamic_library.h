@@ -1,5 +1,6 @@
 #pragma once
-// A dynamic library opened by file name, with its functions found by name.
+// A dynamic library opened by path or file name, with its functions found by
+// name: the host library for the plug-in, the plug-in for the simulator.
 #include <memory>
 #include <string>
 
@@ -12,8 +13,10 @@ class DynamicLibrary {
   DynamicLibrary(const DynamicLibrary&) = delete;
   DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 
-  // Opens the library by file name (as the system's loader searches for it).
-  bool Open(const std::string& fileName);
+  // Opens the library by a UTF-8 path or file name (a bare name is searched
+  // for as the system's loader does). On failure, the system's reason goes to
+  // *error when given.
+  bool Open(const std::string& path, std::string* error = nullptr);
   bool IsOpen() const;
   void Close();
   // The address of an exported function, or nullptr.

@@ -1,25 +1,26 @@
 #include <dlfcn.h>
 
 #include "platform/dynamic_library.h"
+#include "platform/unique_handle.h"
 
 namespace quorvel {
 
 struct DynamicLibrary::Handle {
-  void* lib = nullptr;
-  ~Handle() {
-    if (lib) dlclose(lib);
-  }
+  UniqueHandle<void*, &::dlclose> lib;
 };
 
 DynamicLibrary::DynamicLibrary() = default;
 DynamicLibrary::~DynamicLibrary() = default;
 
-bool DynamicLibrary::Open(const std::string& fileName) {
+bool DynamicLibrary::Open(const std::string& path, std::string* error) {
   Close();
-  void* lib = dlopen(fileName.c_str(), RTLD_NOW);
-  if (!lib) return false;
-  handle_ = std::make_unique<Handle>();
-  handle_->lib = lib;
+  UniqueHandle<void*, &::dlclose> lib(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
+  if (!lib) {
+    const char* why = dlerror();
+    if (error) *error = why ? why : "unknown error";
+    return false;
+  }
+  handle_ = std::make_unique<Handle>(Handle{std::move(lib)});
   return true;
 }
 
@@ -28,7 +29,7 @@ bool DynamicLibrary::IsOpen() const { return handle_ != nullptr; }
 void DynamicLibrary::Close() { handle_.reset(); }
 
 void* DynamicLibrary::Symbol(const char* name) const {
-  return handle_ ? dlsym(handle_->lib, name) : nullptr;
+  return handle_ ? dlsym(handle_->lib.Get(), name) : nullptr;
 }
 
 const char* HostLibraryFileName() { return "libcoupler.so"; }

@@ -8,7 +8,9 @@ namespace quorvel {
 bool FileExists(const std::string& path);
 // Appends the bytes at the end of the file, creating it when missing.
 bool AppendToFile(const std::string& path, const std::string& bytes);
-// The folder of the running executable, without a trailing separator.
+// The folder of the running executable, without a trailing separator. Unlike
+// the other paths here it is UTF-8, as the system names it (the plug-in and
+// the simulator both use it, and only the plug-in speaks GBK).
 std::string ExecutableDirectory();
 // The path separator of this system.
 char PathSeparator();

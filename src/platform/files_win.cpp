@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/files.h"
+#include "platform/wide_text_win.h"
 
 namespace quorvel {
 
@@ -20,12 +21,18 @@ bool AppendToFile(const std::string& path, const std::string& bytes) {
 }
 
 std::string ExecutableDirectory() {
-  char buf[MAX_PATH * 2];
-  DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
-  if (n == 0 || n >= sizeof buf) return ".";
-  std::string path(buf, n);
-  size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? "." : path.substr(0, slash);
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return ".";
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);  // cut short: try a larger buffer
+  }
+  size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? "." : WideToUtf8(std::wstring_view(path).substr(0, slash));
 }
 
 char PathSeparator() { return '\\'; }

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "boundary/config_dir.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
+#include "storage/transaction.h"
 
 namespace quorvel {
 
@@ -38,10 +38,10 @@ SqliteDataset& SharedDataset() {
   return dataset;
 }
 
-void OpenDatabase() {
+void OpenDatabase(const std::string& configDir) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   SqliteDB& db = PluginDb();
-  const std::string path = ConfigDir() + "tovu.db";
+  const std::string path = configDir + "tovu.db";
   // Opening without create succeeds exactly when the file exists. An existing
   // file is used as it is; it only gains the indexes (each fails quietly when
   // its table is missing).

@@ -17,9 +17,9 @@ SqliteDataset& SharedDataset();
 extern const char* const kSchemaStatements[4];
 extern const char* const kIndexStatements[4];
 
-// Opens PluginDb on ConfigDir() + "tovu.db", creating the file with its four
+// Opens PluginDb on configDir + "tovu.db", creating the file with its four
 // tables (and indexes) when no file exists there. An existing file gets only
 // the missing indexes. Takes PluginLock().
-void OpenDatabase();
+void OpenDatabase(const std::string& configDir);
 
 }  // namespace quorvel

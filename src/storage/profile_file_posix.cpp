@@ -7,30 +7,31 @@
 #include <mutex>
 
 #include "platform/code_page.h"
+#include "platform/unique_handle.h"
 #include "storage/profile_file.h"
 
 namespace quorvel {
 
 namespace {
 
+using UniqueDescriptor = UniqueHandle<int, &::close, DescriptorHandle>;
+
 // Paths are GBK like every text; the file system here names files in UTF-8.
 bool NativePath(const std::string& path, std::string& native) { return !path.empty() && GbkToUtf8(path, native); }
 
 bool ReadWholeFile(const std::string& native, std::string& content) {
   content.clear();
-  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  UniqueDescriptor fd(open(native.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return false;
   char buffer[8192];
   ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+  while ((n = read(fd.Get(), buffer, sizeof buffer)) != 0) {
     if (n < 0) {
       if (errno == EINTR) continue;
-      close(fd);
       return false;
     }
     content.append(buffer, static_cast<size_t>(n));
   }
-  close(fd);
   return true;
 }
 
@@ -51,12 +52,12 @@ bool WriteAll(int fd, const std::string& content) {
 // a crash in the middle never leaves the settings half written.
 bool ReplaceFile(const std::string& native, const std::string& content) {
   std::string temporary = native + ".writing";
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  UniqueDescriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!fd) return false;
   struct stat old {};
-  if (stat(native.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-  bool ok = WriteAll(fd, content) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
+  if (stat(native.c_str(), &old) == 0) fchmod(fd.Get(), old.st_mode & 07777);
+  bool ok = WriteAll(fd.Get(), content) && fsync(fd.Get()) == 0;
+  ok = close(fd.Release()) == 0 && ok;  // a failed close can mean lost data: checked, not left to the owner
   ok = ok && rename(temporary.c_str(), native.c_str()) == 0;
   if (!ok) unlink(temporary.c_str());
   return ok;

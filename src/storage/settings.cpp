@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "boundary/config_dir.h"
+#include "storage/config_dir.h"
 #include "storage/profile_file.h"
 #include "storage/sqlite_db.h"
 
@@ -41,15 +41,14 @@ Settings& GlobalSettings() {
   return settings;
 }
 
-std::string SettingsPath() {
-  std::lock_guard<std::recursive_mutex> lock(PluginLock());
-  return ConfigDir() + "cfg.ini";
+std::string SettingsPath(const std::string& configDir) { return configDir + "cfg.ini"; }
+
+std::string ReadSetting(const std::string& key) {
+  return ReadProfileString(SettingsPath(CurrentConfigDir()), kSection, key);
 }
 
-std::string ReadSetting(const std::string& key) { return ReadProfileString(SettingsPath(), kSection, key); }
-
 bool WriteSetting(const std::string& key, const std::string& value) {
-  return WriteProfileString(SettingsPath(), kSection, key, value);
+  return WriteProfileString(SettingsPath(CurrentConfigDir()), kSection, key, value);
 }
 
 bool SwitchOn(const std::string& key) { return ReadSetting(key) == "真"; }

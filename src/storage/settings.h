@@ -22,9 +22,9 @@ struct Settings {
 // The process-wide record (guard it with PluginLock()).
 Settings& GlobalSettings();
 
-// ConfigDir() + "cfg.ini".
-std::string SettingsPath();
-// One key of section 配置, read afresh from the file.
+// configDir + "cfg.ini".
+std::string SettingsPath(const std::string& configDir);
+// One key of section 配置, read afresh from the file in ConfigDir().
 std::string ReadSetting(const std::string& key);
 bool WriteSetting(const std::string& key, const std::string& value);
 // A switch is on exactly when its stored value is "真".

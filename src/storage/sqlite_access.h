@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "storage/cached_statement.h"
 #include "storage/sql_value.h"
 
 struct sqlite3;
@@ -20,11 +21,9 @@ class SqliteClient;
 class SqliteAccess {
  public:
   // A prepared statement for one UTF-8 statement text, from the connection's
-  // cache when an idle one is there. nullptr when SQLite rejects the text, when
+  // cache when an idle one is there. Empty when SQLite rejects the text, when
   // it holds more than one statement, or without a connection.
-  static sqlite3_stmt* Acquire(SqliteDB& db, const std::string& utf8Sql);
-  // Resets the statement and gives it back to the cache; stmt becomes nullptr.
-  static void Release(SqliteDB& db, sqlite3_stmt*& stmt);
+  static CachedStatement Prepare(SqliteDB& db, const std::string& utf8Sql);
 
   static void Attach(SqliteDB& db, SqliteClient* client);
   static void Detach(SqliteDB& db, SqliteClient* client);

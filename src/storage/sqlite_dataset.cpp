@@ -19,15 +19,16 @@ SqliteDataset::~SqliteDataset() { Close(); }
 bool SqliteDataset::Open(const std::string& sql, SqliteDB& db, const SqlParams& params) {
   if (sql.empty() || !db.IsOpen()) return false;
   std::string utf8;
-  sqlite3_stmt* stmt = nullptr;
-  if (ToUtf8(sql, utf8)) stmt = SqliteAccess::Acquire(db, utf8);
-  if (stmt && (sqlite3_bind_parameter_count(stmt) != static_cast<int>(params.size()) || !BindParams(stmt, params)))
-    SqliteAccess::Release(db, stmt);
+  CachedStatement stmt;
+  if (ToUtf8(sql, utf8)) stmt = SqliteAccess::Prepare(db, utf8);
+  if (stmt && (sqlite3_bind_parameter_count(stmt.Get()) != static_cast<int>(params.size()) ||
+               !BindParams(stmt.Get(), params)))
+    stmt.Reset();
   Close();
   if (!stmt) return false;
   owner_ = &db;
   db_ = db.Handle();
-  stmt_ = stmt;
+  stmt_ = std::move(stmt);
   SqliteAccess::Attach(db, this);
   return true;
 }
@@ -35,24 +36,24 @@ bool SqliteDataset::Open(const std::string& sql, SqliteDB& db, const SqlParams& 
 bool SqliteDataset::First() {
   if (!stmt_) return false;
   DropKept();
-  sqlite3_reset(stmt_);
-  const int columns = sqlite3_column_count(stmt_);
+  sqlite3_reset(stmt_.Get());
+  const int columns = sqlite3_column_count(stmt_.Get());
   int count = 0;
   bool keep = true;
   int rc;
-  while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+  while ((rc = sqlite3_step(stmt_.Get())) == SQLITE_ROW) {
     ++count;
     keep = keep && count <= static_cast<int>(kKeptRows);
     if (!keep) continue;
     std::vector<sqlite3_value*> row;
     for (int i = 0; i < columns && keep; ++i) {
-      sqlite3_value* value = sqlite3_value_dup(sqlite3_column_value(stmt_, i));
+      sqlite3_value* value = sqlite3_value_dup(sqlite3_column_value(stmt_.Get(), i));
       keep = value != nullptr;
       if (value) row.push_back(value);
     }
     kept_.push_back(std::move(row));  // DropKept frees it even when incomplete
   }
-  sqlite3_reset(stmt_);
+  sqlite3_reset(stmt_.Get());
   if (rc != SQLITE_DONE || !keep) DropKept();
   if (rc != SQLITE_DONE) return false;
   fromKept_ = keep;
@@ -84,7 +85,7 @@ bool SqliteDataset::Next() {
     }
     return onRow_;
   }
-  onRow_ = sqlite3_step(stmt_) == SQLITE_ROW;
+  onRow_ = sqlite3_step(stmt_.Get()) == SQLITE_ROW;
   if (!onRow_) atEnd_ = true;  // the end, or an error that ends the rows as well
   return onRow_;
 }
@@ -100,32 +101,25 @@ void SqliteDataset::DropKept() {
 }
 
 bool SqliteDataset::Close() {
-  DropKept();
-  if (owner_) {
-    SqliteAccess::Release(*owner_, stmt_);
-    SqliteAccess::Detach(*owner_, this);
-  }
-  owner_ = nullptr;
-  db_ = nullptr;
-  stmt_ = nullptr;
-  count_ = 0;
-  beforeFirst_ = atEnd_ = onRow_ = false;
+  if (owner_) SqliteAccess::Detach(*owner_, this);
+  Reset();
   return true;
 }
 
-void SqliteDataset::DetachFromDb() {
+void SqliteDataset::DetachFromDb() { Reset(); }
+
+void SqliteDataset::Reset() {
   DropKept();
-  sqlite3_finalize(stmt_);
+  stmt_.Reset();
   owner_ = nullptr;
   db_ = nullptr;
-  stmt_ = nullptr;
   count_ = 0;
   beforeFirst_ = atEnd_ = onRow_ = false;
 }
 
 int SqliteDataset::ResolveColumn(const Column& column) const {
   if (!stmt_) return -1;
-  int count = sqlite3_column_count(stmt_);
+  int count = sqlite3_column_count(stmt_.Get());
   if (!column.ByName()) {
     int64_t number = column.Number();
     return number >= 1 && number <= count ? static_cast<int>(number - 1) : -1;
@@ -134,7 +128,7 @@ int SqliteDataset::ResolveColumn(const Column& column) const {
   std::string wanted;
   if (!ToUtf8(column.Name(), wanted)) return -1;
   for (int i = 0; i < count; ++i) {
-    const char* name = sqlite3_column_name(stmt_, i);
+    const char* name = sqlite3_column_name(stmt_.Get(), i);
     if (name && EqualIgnoringAsciiCase(wanted, name)) return i;
   }
   return -1;
@@ -152,7 +146,7 @@ bool SqliteDataset::ReadFieldAs(const Column& column, T& value) {
     if (static_cast<size_t>(index) >= row.size()) return false;
     ReadValue(row[static_cast<size_t>(index)], value);
   } else {
-    ReadColumn(stmt_, index, value);
+    ReadColumn(stmt_.Get(), index, value);
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/cached_statement.h"
 #include "storage/sql_value.h"
 #include "storage/sqlite_db.h"
 
@@ -41,10 +42,11 @@ class SqliteDataset : private SqliteClient {
   bool ReadFieldAs(const Column& column, T& value);
 
   void DropKept();
+  void Reset();  // back to the unbound record set
 
   SqliteDB* owner_ = nullptr;
   sqlite3* db_ = nullptr;
-  sqlite3_stmt* stmt_ = nullptr;
+  CachedStatement stmt_;
   int count_ = 0;
   bool beforeFirst_ = false;
   bool atEnd_ = false;

@@ -3,10 +3,12 @@
 // UTF-8. No operation throws or shows anything: failures are false, 0 or "".
 // Open and Close take PluginLock(), so a connection is never released under a
 // cursor that another thread is driving while it holds the lock.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "storage/sql_value.h"
 
@@ -15,10 +17,11 @@ struct sqlite3;
 namespace quorvel {
 
 class SqliteAccess;
+class StatementCache;
 
 // A cursor or record set bound to a connection. Before the connection closes
-// or is replaced it detaches every client: the client drops its statements and
-// fails quietly from then on, so no statement outlives its connection.
+// or is replaced its statements are finalised and every client is detached:
+// the client forgets its position and fails quietly from then on.
 class SqliteClient {
  public:
   virtual void DetachFromDb() = 0;
@@ -50,13 +53,17 @@ class SqliteDB {
 
   // The raw handle for the cursor classes; nullptr when unconnected.
   sqlite3* Handle() const;
+  // Counts the opens, so a holder of the handle can tell its connection from a
+  // later one that happens to get the same address.
+  uint64_t Generation() const { return generation_.load(); }
 
  private:
   friend class SqliteAccess;
-  friend class Transaction;
-  struct Shared;  // statement cache and attached clients
   sqlite3* db_ = nullptr;
-  std::unique_ptr<Shared> shared_;
+  std::atomic<uint64_t> generation_{0};
+  std::unique_ptr<StatementCache> statements_;
+  std::mutex clientsMutex_;
+  std::vector<SqliteClient*> clients_;
 };
 
 // Serialises all database and settings work of the plug-in: the host's event
@@ -64,33 +71,5 @@ class SqliteDB {
 // holds it may call helpers that take it again. Never hold it while waiting on
 // the window.
 std::recursive_mutex& PluginLock();
-
-// Commits on Commit(); rolls back when destroyed uncommitted. Begins with
-// BEGIN IMMEDIATE so a read-modify-write cannot be overtaken.
-// On a connection that is already inside a transaction the guard is passive:
-// Active() is true, Commit() reports true without committing and the
-// destructor leaves the outer transaction alone. Helpers can therefore take a
-// guard of their own and still compose into a caller's transaction, which
-// commits or rolls back the whole. Without a connection Active() is false.
-class Transaction {
- public:
-  explicit Transaction(SqliteDB& db);
-  ~Transaction();
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-
-  bool Active() const { return active_; }
-  bool Commit();
-
- private:
-  bool SameConnection() const;
-
-  SqliteDB& db_;
-  sqlite3* handle_ = nullptr;  // the connection the transaction began on
-  uint64_t generation_ = 0;    // and which opening of db_ it was
-  bool active_ = false;
-  bool owner_ = false;  // began the transaction (not nested)
-  bool done_ = false;   // committed
-};
 
 }  // namespace quorvel

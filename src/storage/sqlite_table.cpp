@@ -54,11 +54,11 @@ struct SqliteTable::State final : SqliteClient {
   std::vector<std::optional<SqlValue>> pending;
   bool slots = false;
 
-  sqlite3_stmt* scan = nullptr;             // "rowid, every column" from a rowid on, in rowid order
-  sqlite3_stmt* found = nullptr;            // the last Find's statement while it holds the current row
-  sqlite3_stmt* source = nullptr;           // scan or found, positioned on the current row; or none
+  CachedStatement scan;                     // "rowid, every column" from a rowid on, in rowid order
+  CachedStatement found;                    // the last Find's statement while it holds the current row
+  sqlite3_stmt* source = nullptr;           // scan's or found's, positioned on the current row; or none
   int64_t sourceChanges = 0;                // the connection's total changes when it was positioned
-  std::vector<sqlite3_stmt*> columnReads;  // one per column, prepared on first use
+  std::vector<CachedStatement> columnReads;  // one per column, prepared on first use
 
   // The statement on the current row, if it still shows what the database holds.
   sqlite3_stmt* FreshSource() const {
@@ -72,20 +72,18 @@ struct SqliteTable::State final : SqliteClient {
 
   // Lets go of the current row's statement (and with it the read it holds).
   void DropSource() {
-    if (scan) sqlite3_reset(scan);
-    SqliteAccess::Release(*owner, found);
+    if (scan) sqlite3_reset(scan.Get());
+    found.Reset();
     source = nullptr;
   }
 
-  void ReleaseStatements() {
-    source = nullptr;
-    SqliteAccess::Release(*owner, scan);
-    SqliteAccess::Release(*owner, found);
-    for (sqlite3_stmt*& stmt : columnReads) SqliteAccess::Release(*owner, stmt);
-    columnReads.clear();
-  }
-
+  // Back to the closed cursor; the statements go back to the cache (or are
+  // already finalised when the connection is going).
   void Reset() {
+    source = nullptr;
+    scan.Reset();
+    found.Reset();
+    columnReads.clear();
     owner = nullptr;
     db = nullptr;
     mode = Mode::kClosed;
@@ -97,45 +95,29 @@ struct SqliteTable::State final : SqliteClient {
     rowid = 0;
     pending.clear();
     slots = false;
-    source = nullptr;
   }
 
-  void DetachFromDb() override {
-    for (sqlite3_stmt* stmt : {scan, found}) sqlite3_finalize(stmt);
-    scan = found = nullptr;
-    for (sqlite3_stmt* stmt : columnReads) sqlite3_finalize(stmt);
-    columnReads.clear();
-    Reset();
-  }
+  void DetachFromDb() override { Reset(); }
 
   // Column names and the snapshot bound.
   bool Load() {
     std::vector<std::string> names;
-    sqlite3_stmt* stmt = SqliteAccess::Acquire(*owner, "SELECT * FROM " + table + " LIMIT 0");
-    if (!stmt) return false;
-    int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
-      int count = sqlite3_column_count(stmt);
+    {
+      CachedStatement stmt = SqliteAccess::Prepare(*owner, "SELECT * FROM " + table + " LIMIT 0");
+      if (!stmt) return false;
+      int rc = sqlite3_step(stmt.Get());
+      if (rc != SQLITE_DONE && rc != SQLITE_ROW) return false;
+      int count = sqlite3_column_count(stmt.Get());
       for (int i = 0; i < count; ++i) {
-        const char* name = sqlite3_column_name(stmt, i);
+        const char* name = sqlite3_column_name(stmt.Get(), i);
         names.emplace_back(name ? name : "");
       }
     }
-    SqliteAccess::Release(*owner, stmt);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return false;
-
-    stmt = SqliteAccess::Acquire(*owner, "SELECT max(_ROWID_) FROM " + table);
-    if (!stmt) return false;
-    rc = sqlite3_step(stmt);
-    bool ok = rc == SQLITE_ROW;
-    if (ok) {
-      hasRows = sqlite3_column_type(stmt, 0) != SQLITE_NULL;
-      maxRowid = sqlite3_column_int64(stmt, 0);
-    }
-    SqliteAccess::Release(*owner, stmt);
-    if (!ok) return false;
+    CachedStatement stmt = SqliteAccess::Prepare(*owner, "SELECT max(_ROWID_) FROM " + table);
+    if (!stmt || sqlite3_step(stmt.Get()) != SQLITE_ROW) return false;
+    hasRows = sqlite3_column_type(stmt.Get(), 0) != SQLITE_NULL;
+    maxRowid = sqlite3_column_int64(stmt.Get(), 0);
     if (names != columns) {
-      for (sqlite3_stmt*& read : columnReads) SqliteAccess::Release(*owner, read);
       columnReads.clear();
       columns = std::move(names);
     }
@@ -165,16 +147,17 @@ struct SqliteTable::State final : SqliteClient {
   bool Seek(int64_t low) {
     DropSource();
     if (!scan) {
-      scan = SqliteAccess::Acquire(
+      scan = SqliteAccess::Prepare(
           *owner, "SELECT _ROWID_,* FROM " + table + " WHERE _ROWID_>=? AND _ROWID_<=? ORDER BY _ROWID_");
       if (!scan) return false;
     }
-    if (sqlite3_bind_int64(scan, 1, low) != SQLITE_OK || sqlite3_bind_int64(scan, 2, maxRowid) != SQLITE_OK) return false;
-    if (sqlite3_step(scan) != SQLITE_ROW) {
-      sqlite3_reset(scan);
+    sqlite3_stmt* stmt = scan.Get();
+    if (sqlite3_bind_int64(stmt, 1, low) != SQLITE_OK || sqlite3_bind_int64(stmt, 2, maxRowid) != SQLITE_OK) return false;
+    if (sqlite3_step(stmt) != SQLITE_ROW) {
+      sqlite3_reset(stmt);
       return false;
     }
-    TakeRow(scan);
+    TakeRow(stmt);
     return true;
   }
 
@@ -186,13 +169,14 @@ struct SqliteTable::State final : SqliteClient {
       ReadColumn(stmt, index + 1, value);
       return true;
     }
-    columnReads.resize(columns.size(), nullptr);
-    sqlite3_stmt*& stmt = columnReads[static_cast<size_t>(index)];
-    if (!stmt) {
-      stmt = SqliteAccess::Acquire(
+    if (columnReads.size() < columns.size()) columnReads.resize(columns.size());
+    CachedStatement& read = columnReads[static_cast<size_t>(index)];
+    if (!read) {
+      read = SqliteAccess::Prepare(
           *owner, "SELECT " + QuoteName(columns[static_cast<size_t>(index)]) + " FROM " + table + " WHERE _ROWID_=?");
-      if (!stmt) return false;
+      if (!read) return false;
     }
+    sqlite3_stmt* stmt = read.Get();
     bool ok = sqlite3_bind_int64(stmt, 1, rowid) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW;
     if (ok) ReadColumn(stmt, 0, value);  // the row is gone otherwise: value untouched
     sqlite3_reset(stmt);
@@ -231,10 +215,10 @@ bool SqliteTable::Next() {
   if (s.mode == State::Mode::kClosed || s.position == State::Position::kPastEnd) return false;
   if (s.position == State::Position::kAtRow) {
     // The scan still on the current row and nothing changed: its next row is the answer.
-    if (s.scan && s.FreshSource() == s.scan) {
-      int rc = sqlite3_step(s.scan);
+    if (s.scan && s.FreshSource() == s.scan.Get()) {
+      int rc = sqlite3_step(s.scan.Get());
       if (rc == SQLITE_ROW) {
-        s.TakeRow(s.scan);
+        s.TakeRow(s.scan.Get());
         return true;
       }
       if (rc == SQLITE_DONE) {
@@ -266,27 +250,25 @@ bool SqliteTable::Find(const std::string& condition, const SqlParams& params) {
   // line break ends a "--" comment the condition may close with.
   const std::string sql = "SELECT _ROWID_,* FROM " + s.table + " WHERE (" + utf8 +
                           "\n) AND _ROWID_>=? AND _ROWID_<=? ORDER BY _ROWID_ LIMIT 1";
-  sqlite3_stmt* stmt = nullptr;
-  if (s.found && sql == sqlite3_sql(s.found)) {
+  CachedStatement search;
+  if (s.found && sql == sqlite3_sql(s.found.Get())) {
     // The same search again: its statement holds the current row.
-    if (s.source == s.found) s.source = nullptr;
-    std::swap(stmt, s.found);
-    sqlite3_reset(stmt);
+    if (s.source == s.found.Get()) s.source = nullptr;
+    search = std::move(s.found);
+    sqlite3_reset(search.Get());
   } else {
-    stmt = SqliteAccess::Acquire(*s.owner, sql);
-    if (!stmt) return false;
+    search = SqliteAccess::Prepare(*s.owner, sql);
+    if (!search) return false;
   }
+  sqlite3_stmt* stmt = search.Get();
   int count = sqlite3_bind_parameter_count(stmt);
   int64_t low = s.position == State::Position::kAtRow ? s.rowid : kNoRowid;
   bool found = count == static_cast<int>(params.size()) + 2 && BindParams(stmt, params) &&
                sqlite3_bind_int64(stmt, count - 1, low) == SQLITE_OK &&
                sqlite3_bind_int64(stmt, count, s.maxRowid) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW;
-  if (!found) {
-    SqliteAccess::Release(*s.owner, stmt);
-    return false;  // the position stays; so does whatever statement holds it
-  }
+  if (!found) return false;  // the position stays; so does whatever statement holds it
   s.DropSource();
-  s.found = stmt;
+  s.found = std::move(search);
   s.TakeRow(stmt);
   return true;
 }
@@ -326,16 +308,18 @@ bool SqliteTable::Update() {
   }
   if (set.empty()) return false;
   s.DropSource();  // no read of the table stays open across its change
-  sqlite3_stmt* stmt = SqliteAccess::Acquire(*s.owner, "UPDATE " + s.table + " SET " + set + " WHERE _ROWID_=?");
-  if (!stmt) return false;
-  int index = 1;
-  bool ok = true;
-  for (const auto& value : s.pending)
-    if (value && ok) ok = BindValue(stmt, index++, *value);
-  ok = ok && sqlite3_bind_int64(stmt, index, s.rowid) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_DONE &&
-       sqlite3_changes(s.db) > 0;  // the row may have gone: nothing written is no success
-  SqliteAccess::Release(*s.owner, stmt);
-  if (!ok) return false;
+  {
+    CachedStatement update = SqliteAccess::Prepare(*s.owner, "UPDATE " + s.table + " SET " + set + " WHERE _ROWID_=?");
+    if (!update) return false;
+    sqlite3_stmt* stmt = update.Get();
+    int index = 1;
+    bool ok = true;
+    for (const auto& value : s.pending)
+      if (value && ok) ok = BindValue(stmt, index++, *value);
+    ok = ok && sqlite3_bind_int64(stmt, index, s.rowid) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_DONE &&
+         sqlite3_changes(s.db) > 0;  // the row may have gone: nothing written is no success
+    if (!ok) return false;
+  }
   s.mode = State::Mode::kBrowsing;
   s.pending.clear();
   s.slots = false;
@@ -345,10 +329,7 @@ bool SqliteTable::Update() {
 
 bool SqliteTable::Close() {
   State& s = *state_;
-  if (s.owner) {
-    s.ReleaseStatements();
-    SqliteAccess::Detach(*s.owner, &s);
-  }
+  if (s.owner) SqliteAccess::Detach(*s.owner, &s);
   s.Reset();
   return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/random.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
+#include "storage/transaction.h"
 
 namespace quorvel {
 namespace {

@@ -1,6 +1,8 @@
 #include "window/management_window.h"
 
+#include "platform/code_page.h"
 #include "platform/files.h"
+#include "storage/config_dir.h"
 #include "storage/database.h"
 #include "window/window_layout.h"
 
@@ -8,7 +10,7 @@ namespace quorvel {
 
 ManagementWindow::ManagementWindow(std::unique_ptr<Controls> controls, std::string exportDirectory)
     : ui_(std::move(controls)),
-      context_{*ui_, workers_, exportDirectory.empty() ? ExecutableDirectory() : std::move(exportDirectory)},
+      context_{*ui_, workers_, exportDirectory.empty() ? Utf8ToGbkLossy(ExecutableDirectory()) : std::move(exportDirectory)},
       settings_(context_),
       users_(context_),
       products_(context_),
@@ -27,7 +29,7 @@ ManagementWindow::~ManagementWindow() {
 void ManagementWindow::Create() {
   ui_->Create(ManagementWindowLayout());
   // No skin: the window is drawn with the system's own controls.
-  OpenDatabase();
+  OpenDatabase(CurrentConfigDir());
   settings_.Load();
   ui_->Show();
 }

@@ -12,12 +12,7 @@ namespace quorvel {
 bool QueryListRows(const std::string& sql, const SqlParams& params, int columns, ListRows& rows) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   SqliteDataset set;
-  if (!set.Open(sql, PluginDb(), params)) {
-    // Read and dropped, so the connection's error state does not linger.
-    PluginDb().ErrorCode();
-    PluginDb().ErrorText();
-    return false;
-  }
+  if (!set.Open(sql, PluginDb(), params)) return false;
   ListRows found;
   while (set.Next()) {
     ListRow row;

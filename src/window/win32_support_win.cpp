@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/wide_text_win.h"
+
 namespace quorvel::win32 {
 namespace {
 
@@ -48,23 +50,9 @@ bool HasChineseGlyphs(HDC dc, HFONT font) {
 
 }  // namespace
 
-std::wstring GbkToWide(std::string_view gbk) {
-  if (gbk.empty()) return std::wstring();
-  int n = MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(kGbk, 0, gbk.data(), static_cast<int>(gbk.size()), wide.data(), n);
-  return wide;
-}
+std::wstring GbkToWide(std::string_view gbk) { return BytesToWide(kGbk, gbk); }
 
-std::string WideToGbk(std::wstring_view wide) {
-  if (wide.empty()) return std::string();
-  int n = WideCharToMultiByte(kGbk, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string gbk(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(kGbk, 0, wide.data(), static_cast<int>(wide.size()), gbk.data(), n, nullptr, nullptr);
-  return gbk;
-}
+std::string WideToGbk(std::wstring_view wide) { return WideToBytes(kGbk, wide); }
 
 HMODULE ThisModule() {
   static const char marker = 0;

@@ -8,39 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unique_handle.h"
+
 namespace quorvel::win32 {
 
-// Owns one handle and frees it with Free; null means none.
-template <typename T, auto Free>
-class UniqueHandle {
- public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(T handle) : handle_(handle) {}
-  ~UniqueHandle() { Reset(); }
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-    if (this != &other) Reset(other.Release());
-    return *this;
-  }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-
-  T Get() const { return handle_; }
-  explicit operator bool() const { return handle_ != T(); }
-  // Gives up ownership (the handle now belongs to someone else).
-  T Release() {
-    T handle = handle_;
-    handle_ = T();
-    return handle;
-  }
-  void Reset(T handle = T()) {
-    if (handle_ != T()) Free(handle_);
-    handle_ = handle;
-  }
-
- private:
-  T handle_ = T();
-};
+using quorvel::UniqueHandle;
 
 using UniqueMenu = UniqueHandle<HMENU, &::DestroyMenu>;
 using UniqueFont = UniqueHandle<HFONT, &::DeleteObject>;

@@ -22,6 +22,9 @@
 #              strings, so it is inserted JSON-escaped (each \ doubled).
 #   @HOSTDIR@  HOST's own directory in the same form: what Api_GetAppDirectory
 #              returns unless the session sets it.
+#   @COVER@    (EXPECTED only) the Base64 of the cover icon the plug-in carries
+#              (src/host/cover_icon.inc): the output's exact copy of it is
+#              written @COVER@ before comparing, so a wrong cover still differs.
 #
 # Fixtures, optional, beside SESSION: NAME.db.sql is run by SQLite into a new
 # tovu.db in @DIR@ (a shop with products and card keys already in it), and
@@ -87,6 +90,12 @@ export REPLAY_DIR="${dir_text//\\/\\\\}" REPLAY_HOSTDIR="${hostdir_text//\\/\\\\
 
 substitute() { perl -pe 's/\@HOSTDIR\@/$ENV{REPLAY_HOSTDIR}/g; s/\@DIR\@/$ENV{REPLAY_DIR}/g' "$1"; }
 
+# The cover's 5.7 KB of Base64 would fill every transcript of a handshake.
+REPLAY_COVER=$(perl -MMIME::Base64 -ne 'push @b, map { hex } /0x([0-9a-fA-F]{2})/g;
+  END { print encode_base64(pack("C*", @b), "") }' "$here/../../src/host/cover_icon.inc")
+export REPLAY_COVER
+cover_placeholder() { perl -pe 's/\Q$ENV{REPLAY_COVER}\E/\@COVER\@/g' "$1"; }
+
 fixture=${session%.jsonl}
 if [ -f "$fixture.db.sql" ]; then
   python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.executescript(open(sys.argv[2],encoding="utf-8").read()); c.commit()' \
@@ -98,7 +107,8 @@ fi
 
 substitute "$session" > "$work/session.jsonl"
 status=0
-"${run[@]}" > "$work/actual" 2> "$work/stderr" < /dev/null || status=$?
+"${run[@]}" > "$work/actual.raw" 2> "$work/stderr" < /dev/null || status=$?
+cover_placeholder "$work/actual.raw" > "$work/actual"
 if [ $status -ne 0 ]; then
   echo "replay.sh: $(basename "$session"): the host exited with status $status" >&2
   cat "$work/stderr" >&2

@@ -10,13 +10,15 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "boundary/config_dir.h"
+#include "storage/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/sqlite_table.h"
+#include "storage/transaction.h"
 #include "temp_dir.h"
 
 namespace quorvel {
@@ -46,6 +48,18 @@ class DatabaseTest : public ::testing::Test {
   }
 
   std::string DbPath() const { return dir.File("tovu.db"); }
+  // The first column of every row of a query, joined by commas (GBK).
+  static std::string Rows(const std::string& sql, const SqlParams& params) {
+    SqliteDataset data;
+    std::string joined;
+    if (!data.Open(sql, PluginDb(), params)) return "<error>";
+    while (data.Next()) {
+      std::string value;
+      data.ReadField(1, value);
+      joined += (joined.empty() ? "" : ",") + value;
+    }
+    return joined;
+  }
   std::string Schema() { return Raw(PluginDb().Handle(), "SELECT group_concat(type||':'||name, ' ') FROM sqlite_master"); }
 
   // A balance read, incremented and written back, as a handler does it.
@@ -63,18 +77,26 @@ class DatabaseTest : public ::testing::Test {
   test::TempDir dir;
 };
 
+// What the file holds, written out here rather than taken from the statements
+// that made it: the tables, columns and lookup indexes the chat side and the
+// window rely on, and which existing shops' files already have.
 TEST_F(DatabaseTest, ANewFileGetsTheFourTablesAndTheIndexes) {
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   ASSERT_TRUE(PluginDb().IsOpen());
   EXPECT_TRUE(std::filesystem::exists(DbPath()));
-  for (const char* statement : kSchemaStatements) {
-    SqliteDataset data;
-    ASSERT_TRUE(data.Open("SELECT name FROM sqlite_master WHERE type='table' AND sql=?", PluginDb(), {statement}));
-    ASSERT_TRUE(data.First());
-    EXPECT_EQ(data.Count(), 1) << statement;
-  }
-  EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master WHERE type='table'"), "4");
-  EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master WHERE type='index'"), "4");
+  const std::pair<const char*, const char*> tables[] = {
+      {"yhxx", "wxid TEXT,name TEXT,jf TEXT,zt TEXT,yqm TEXT"},
+      {"kmxx", "km TEXT,mr TEXT,zt TEXT,wxid TEXT,name TEXT"},
+      {"spxx", "spid TEXT,spmc TEXT,spjg TEXT,xcxbs TEXT,yqmcs TEXT,cgbs TEXT,sbbs TEXT,yqmz TEXT,yqmy TEXT,wxid TEXT,zt TEXT"},
+      {"订单列表", "微信id TEXT,微信昵称 TEXT,订单名称 TEXT,订单价格 TEXT,邀请码 TEXT,状态 TEXT,时间 TEXT"},
+  };
+  for (const auto& [table, columns] : tables)
+    EXPECT_EQ(Rows("SELECT name||' '||type FROM pragma_table_info(?) ORDER BY cid", {table}), columns) << table;
+  EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", {}), "kmxx,spxx,yhxx,订单列表");
+  EXPECT_EQ(Rows("SELECT m.name||' '||m.tbl_name||'('||i.name||')' FROM sqlite_master m, pragma_index_info(m.name) i "
+                 "WHERE m.type='index' ORDER BY m.name",
+                 {}),
+            "idx_kmxx_km kmxx(km),idx_order_code 订单列表(邀请码),idx_yhxx_wxid yhxx(wxid),idx_yhxx_yqm yhxx(yqm)");
   for (const char* table : {"yhxx", "kmxx", "spxx", "订单列表"}) {
     SqliteTable t;
     ASSERT_TRUE(t.Open(table, PluginDb())) << table;
@@ -89,10 +111,10 @@ TEST_F(DatabaseTest, AnExistingFileOnlyGainsTheIndexes) {
     for (const char* statement : kSchemaStatements) ASSERT_TRUE(db.Execute(statement));
     ASSERT_TRUE(db.Execute("INSERT INTO yhxx(wxid,jf) VALUES('u','5')"));
   }
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master WHERE type='index'"), "4");
   EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT wxid||jf FROM yhxx"), "u5");
-  OpenDatabase();  // a second open changes nothing
+  OpenDatabase(ConfigDir());  // a second open changes nothing
   EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master"), "8");
   EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM yhxx"), "1");
 }
@@ -116,7 +138,7 @@ TEST_F(DatabaseTest, AnExistingFileIsNeverRepaired) {
       ASSERT_TRUE(db.Open(DbPath(), true));
       for (const std::string& s : c.setup) ASSERT_TRUE(db.Execute(s));
     }
-    OpenDatabase();
+    OpenDatabase(ConfigDir());
     ASSERT_TRUE(PluginDb().IsOpen()) << c.name;
     EXPECT_EQ(Schema(), c.schema) << c.name;
     SqliteTable orders;
@@ -129,13 +151,13 @@ TEST_F(DatabaseTest, ChineseConfigDirectory) {
   // The host names folders in GBK; the file system here names them in UTF-8.
   std::filesystem::create_directory(dir.Path() / std::filesystem::u8path("\xE9\x85\x8D\xE7\xBD\xAE"));
   ConfigDir() = dir.Dir() + "配置/";
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   ASSERT_TRUE(PluginDb().IsOpen());
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / std::filesystem::u8path("\xE9\x85\x8D\xE7\xBD\xAE/tovu.db")));
 }
 
 TEST_F(DatabaseTest, AfterTheCloseOfEventStopEverythingFailsQuietly) {
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   ASSERT_TRUE(PluginDb().Execute("INSERT INTO kmxx(km,mr,zt) VALUES('TOVU1','10','未使用')"));
   SqliteDataset& shared = SharedDataset();
   ASSERT_TRUE(shared.Open("SELECT * FROM kmxx", PluginDb()));
@@ -151,7 +173,7 @@ TEST_F(DatabaseTest, AfterTheCloseOfEventStopEverythingFailsQuietly) {
   EXPECT_FALSE(keys.Next());
   EXPECT_FALSE(PluginDb().Execute("DELETE FROM kmxx"));
 
-  OpenDatabase();  // a later EventEnable finds the data again
+  OpenDatabase(ConfigDir());  // a later EventEnable finds the data again
   ASSERT_TRUE(shared.Open("SELECT * FROM kmxx", PluginDb()));
   ASSERT_TRUE(shared.First());
   EXPECT_EQ(shared.Count(), 1);
@@ -161,7 +183,7 @@ TEST_F(DatabaseTest, AfterTheCloseOfEventStopEverythingFailsQuietly) {
 // table: every statement they run stays far below the number of rows.
 TEST_F(DatabaseTest, LookupsDoNotScanTheTables) {
   constexpr int kRows = 20000;
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   SqliteDB& db = PluginDb();
   {
     Transaction tx(db);
@@ -226,7 +248,7 @@ TEST_F(DatabaseTest, LookupsDoNotScanTheTables) {
 // lock and in a transaction, as the handlers do: no increment is lost.
 TEST_F(DatabaseTest, ConcurrentIncrementsUnderThePluginLockLoseNothing) {
   constexpr int kThreads = 8, kEach = 50;
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   ASSERT_TRUE(PluginDb().Execute("PRAGMA synchronous=OFF"));  // speed only
   ASSERT_TRUE(PluginDb().Execute("INSERT INTO yhxx(wxid,jf) VALUES('u','0')"));
   std::atomic<int> failures{0};
@@ -248,7 +270,7 @@ TEST_F(DatabaseTest, ConcurrentIncrementsUnderThePluginLockLoseNothing) {
 // transaction's immediate write lock; a turn that times out is retried.
 TEST_F(DatabaseTest, ConcurrentIncrementsOnSeparateConnectionsLoseNothing) {
   constexpr int kThreads = 4, kEach = 25;
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   ASSERT_TRUE(PluginDb().Execute("INSERT INTO yhxx(wxid,jf) VALUES('u','0')"));
   std::vector<std::thread> threads;
   std::atomic<int> opened{0};
@@ -270,7 +292,7 @@ TEST_F(DatabaseTest, ConcurrentIncrementsOnSeparateConnectionsLoseNothing) {
 // EventEnable, window creation and EventStop may open and close the shared
 // connection while another thread lists a table under the lock.
 TEST_F(DatabaseTest, ReopeningAndClosingUnderARunningListingIsSafe) {
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   ASSERT_TRUE(PluginDb().Execute("PRAGMA synchronous=OFF"));
   for (int i = 0; i < 50; ++i)
     ASSERT_TRUE(PluginDb().Execute("INSERT INTO spxx(spid,zt) VALUES(?,'开启')", {std::to_string(i)}));
@@ -289,12 +311,12 @@ TEST_F(DatabaseTest, ReopeningAndClosingUnderARunningListingIsSafe) {
     }
   });
   for (int i = 0; i < 200; ++i) {
-    OpenDatabase();
+    OpenDatabase(ConfigDir());
     PluginDb().Close();
   }
   stop = true;
   lister.join();
-  OpenDatabase();
+  OpenDatabase(ConfigDir());
   EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM spxx"), "50");
 }
 

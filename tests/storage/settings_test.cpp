@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "boundary/config_dir.h"
+#include "storage/config_dir.h"
 #include "storage/settings.h"
 #include "temp_dir.h"
 
@@ -49,8 +49,8 @@ TEST_F(SettingsTest, WithoutAFileEverythingIsEmptyOrOffAndNothingIsCreated) {
   for (const Field& f : kFields) EXPECT_EQ(GlobalSettings().*f.member, "") << f.key;
   for (const char* key : {"自动同意好友", "自动收款", "关键词拉群"}) EXPECT_FALSE(SwitchOn(key)) << key;
   EXPECT_EQ(ReadSetting("积分比例"), "");
-  EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
-  EXPECT_EQ(SettingsPath(), dir.Dir() + "cfg.ini");
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath(ConfigDir())));
+  EXPECT_EQ(SettingsPath(ConfigDir()), dir.Dir() + "cfg.ini");
 }
 
 TEST_F(SettingsTest, LoadSettingsFillsEachFieldFromItsKey) {
@@ -121,7 +121,7 @@ TEST_F(SettingsTest, AnEmptyValueKeepsTheKey) {
   LoadSettings();
   EXPECT_EQ(GlobalSettings().groupId, "");
   ASSERT_TRUE(WriteSetting("拉群关键词", "k"));
-  std::ifstream in(SettingsPath(), std::ios::binary);
+  std::ifstream in(SettingsPath(ConfigDir()), std::ios::binary);
   std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(content, "[配置]\r\n拉群ID=\r\n拉群关键词=k\r\n");
 }

@@ -11,6 +11,7 @@
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/sqlite_table.h"
+#include "storage/transaction.h"
 #include "temp_dir.h"
 
 namespace quorvel {

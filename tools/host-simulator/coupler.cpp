@@ -11,6 +11,7 @@
 
 #include "host/host_abi.h"
 #include "platform/code_page.h"
+#include "platform/files.h"
 #include "sim_control.h"
 #include "sim_platform.h"
 
@@ -196,7 +197,7 @@ class Coupler {
  private:
   Coupler() {
     numbers_[kInitialize] = 1;
-    texts_[kGetAppDirectory] = InternLocked(Utf8ToGbkLossy(ExecutableDirectory()));
+    texts_[kGetAppDirectory] = InternLocked(Utf8ToGbkLossy(ExecutableDirectory() + PathSeparator()));
     texts_[kGetFrameVersion] = InternLocked("sim");
   }
 

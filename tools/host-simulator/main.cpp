@@ -8,6 +8,7 @@
 #include <string>
 
 #include "output.h"
+#include "platform/files.h"
 #include "plugin_library.h"
 #include "sessions.h"
 #include "sim_platform.h"
@@ -36,7 +37,7 @@ int UsageError(const std::string& why) {
 int Main(int argc, char** argv) {
   using namespace quorvel::sim;
   UseBinaryStdio();
-  std::string pluginPath = ExecutableDirectory() + kDefaultPlugin;
+  std::string pluginPath = quorvel::ExecutableDirectory() + quorvel::PathSeparator() + kDefaultPlugin;
   std::string scriptPath;
   bool jsonl = false;
   std::vector<std::string> args = CommandLineArguments(argc, argv);

@@ -14,20 +14,14 @@ constexpr bool SameName(const char* a, const char* b) {
   return *a == *b;
 }
 
-// The call below casts each export to its type by index: keep the table and
-// the switch in step.
-static_assert(SameName(kQuorvelExports[0].name, "LoadingInfo") && SameName(kQuorvelExports[1].name, "EventInit") &&
-              SameName(kQuorvelExports[2].name, "EventEnable") && SameName(kQuorvelExports[3].name, "EventStop") &&
-              SameName(kQuorvelExports[4].name, "Menu") && SameName(kQuorvelExports[5].name, "EventFriendMsg") &&
-              SameName(kQuorvelExports[6].name, "EventGroupMsg") &&
-              SameName(kQuorvelExports[7].name, "EventReceivedTransfer") &&
-              SameName(kQuorvelExports[8].name, "EventFriendVerify") &&
-              SameName(kQuorvelExports[9].name, "EventLogin") && SameName(kQuorvelExports[10].name, "EventSysMsg") &&
-              SameName(kQuorvelExports[11].name, "EventContactsChange") &&
-              SameName(kQuorvelExports[12].name, "EventGroupMemberAdd") &&
-              SameName(kQuorvelExports[13].name, "EventGroupMemberDecrease") &&
-              SameName(kQuorvelExports[14].name, "EventScanCashMoney") &&
-              SameName(kQuorvelExports[15].name, "EventSendOutMsg"));
+// The export's place in kQuorvelExports, found while compiling: the switch
+// below names each export beside its type, so the table's order cannot slip.
+// A name missing from the table stops the build (throwing is not constant).
+constexpr int Index(const char* name) {
+  for (int i = 0; i < 16; ++i)
+    if (SameName(kQuorvelExports[i].name, name)) return i;
+  throw "not an export of kQuorvelExports";
+}
 
 template <typename F>
 F As(void* address) {
@@ -40,16 +34,14 @@ PluginLibrary::~PluginLibrary() { Unload(); }
 
 bool PluginLibrary::Load(const std::string& path, std::string& error) {
   Unload();
-  library_ = OpenLibrary(path, error);
-  if (!library_) return false;
-  for (int i = 0; i < 16; ++i) exports_[i] = LibrarySymbol(library_, kQuorvelExports[i].name);
+  if (!library_.Open(path, &error)) return false;
+  for (int i = 0; i < 16; ++i) exports_[i] = library_.Symbol(kQuorvelExports[i].name);
   return true;
 }
 
 void PluginLibrary::Unload() {
-  if (!library_) return;
-  CloseLibrary(library_);
-  library_ = nullptr;
+  if (!library_.IsOpen()) return;
+  library_.Close();
   for (void*& e : exports_) e = nullptr;
 }
 
@@ -75,22 +67,22 @@ std::optional<int> PluginLibrary::CallExport(int index, const std::vector<Export
   auto s = [&](size_t i) { return a[i].Text(); };
   auto n = [&](size_t i) { return a[i].number; };
   switch (index) {
-    case 0: return As<LoadingInfo_t>(f)(n(0));
-    case 1: return As<EventInit_t>(f)(s(0));
-    case 2: return As<EventEnable_t>(f)();
-    case 3: return As<EventStop_t>(f)(n(0));
-    case 4: As<Menu_t>(f)(); return std::nullopt;
-    case 5: return As<EventFriendMsg_t>(f)(s(0), n(1), s(2), s(3), s(4), s(5), s(6), s(7), s(8));
-    case 6: return As<EventGroupMsg_t>(f)(s(0), n(1), s(2), s(3), s(4), s(5), s(6), s(7), s(8), s(9), s(10));
-    case 7: return As<EventReceivedTransfer_t>(f)(s(0), s(1), s(2), s(3), s(4), s(5));
-    case 8: return As<EventFriendVerify_t>(f)(s(0), s(1), s(2), s(3), s(4));
-    case 9: return As<EventLogin_t>(f)(s(0), s(1), n(2), s(3));
-    case 10: return As<EventSysMsg_t>(f)(s(0), n(1), s(2));
-    case 11: return As<EventContactsChange_t>(f)(s(0), n(1), s(2), s(3), s(4));
-    case 12: return As<EventGroupMemberAdd_t>(f)(s(0), s(1), s(2), s(3));
-    case 13: return As<EventGroupMemberDecrease_t>(f)(s(0), s(1), s(2), s(3));
-    case 14: return As<EventScanCashMoney_t>(f)(s(0), s(1), s(2), s(3), s(4));
-    case 15: return As<EventSendOutMsg_t>(f)(s(0), n(1), n(2), s(3), s(4), s(5), s(6), s(7));
+    case Index("LoadingInfo"): return As<LoadingInfo_t>(f)(n(0));
+    case Index("EventInit"): return As<EventInit_t>(f)(s(0));
+    case Index("EventEnable"): return As<EventEnable_t>(f)();
+    case Index("EventStop"): return As<EventStop_t>(f)(n(0));
+    case Index("Menu"): As<Menu_t>(f)(); return std::nullopt;
+    case Index("EventFriendMsg"): return As<EventFriendMsg_t>(f)(s(0), n(1), s(2), s(3), s(4), s(5), s(6), s(7), s(8));
+    case Index("EventGroupMsg"): return As<EventGroupMsg_t>(f)(s(0), n(1), s(2), s(3), s(4), s(5), s(6), s(7), s(8), s(9), s(10));
+    case Index("EventReceivedTransfer"): return As<EventReceivedTransfer_t>(f)(s(0), s(1), s(2), s(3), s(4), s(5));
+    case Index("EventFriendVerify"): return As<EventFriendVerify_t>(f)(s(0), s(1), s(2), s(3), s(4));
+    case Index("EventLogin"): return As<EventLogin_t>(f)(s(0), s(1), n(2), s(3));
+    case Index("EventSysMsg"): return As<EventSysMsg_t>(f)(s(0), n(1), s(2));
+    case Index("EventContactsChange"): return As<EventContactsChange_t>(f)(s(0), n(1), s(2), s(3), s(4));
+    case Index("EventGroupMemberAdd"): return As<EventGroupMemberAdd_t>(f)(s(0), s(1), s(2), s(3));
+    case Index("EventGroupMemberDecrease"): return As<EventGroupMemberDecrease_t>(f)(s(0), s(1), s(2), s(3));
+    case Index("EventScanCashMoney"): return As<EventScanCashMoney_t>(f)(s(0), s(1), s(2), s(3), s(4));
+    case Index("EventSendOutMsg"): return As<EventSendOutMsg_t>(f)(s(0), n(1), n(2), s(3), s(4), s(5), s(6), s(7));
     default: return 0;
   }
 }

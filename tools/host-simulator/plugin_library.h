@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dynamic_library.h"
+
 namespace quorvel::sim {
 
 // One argument of an export: an int, a text (GBK bytes) or a null pointer.
@@ -34,7 +36,7 @@ class PluginLibrary {
  private:
   std::optional<int> CallExport(int index, const std::vector<ExportArg>& args) const;
 
-  void* library_ = nullptr;
+  DynamicLibrary library_;
   void* exports_[16] = {};
 };
 

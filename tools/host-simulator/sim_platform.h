@@ -8,9 +8,6 @@
 
 namespace quorvel::sim {
 
-// The directory of the running program, with a trailing separator.
-std::string ExecutableDirectory();
-
 // The program's arguments after its name.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
@@ -30,10 +27,5 @@ bool ReadInputLine(std::string& line);
 // Dispatches this thread's window messages for up to `milliseconds`. False on
 // a system without window messages: the caller then just waits.
 bool PumpWindowMessages(int milliseconds);
-
-// A dynamic library loaded by path; nullptr and a reason when it fails.
-void* OpenLibrary(const std::string& path, std::string& error);
-void* LibrarySymbol(void* library, const char* name);
-void CloseLibrary(void* library);
 
 }  // namespace quorvel::sim

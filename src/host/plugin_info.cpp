@@ -1,10 +1,10 @@
-#include "boundary/plugin_info.h"
+#include "host/plugin_info.h"
 
 namespace quorvel {
 
 namespace {
 const unsigned char kCover[] = {
-#include "boundary/cover_icon.inc"
+#include "host/cover_icon.inc"
 };
 }  // namespace
 

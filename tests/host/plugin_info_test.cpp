@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "boundary/base64.h"
-#include "boundary/plugin_info.h"
+#include "host/base64.h"
+#include "host/plugin_info.h"
 
 namespace quorvel {
 namespace {
@@ -36,10 +36,11 @@ TEST(Cover, IsOneThirtyTwoPixelIconOf4286Bytes) {
   EXPECT_EQ(cover[12] | cover[13] << 8, 32);
   EXPECT_EQ(cover[14] | cover[15] << 8 | cover[16] << 16 | cover[17] << 24, 4264);
   EXPECT_EQ(cover[18] | cover[19] << 8 | cover[20] << 16 | cover[21] << 24, 22);
+  // The session transcripts write this Base64 as a placeholder: its ends pin it here.
   const std::string encoded = Base64Encode(cover);
   EXPECT_EQ(encoded.size(), 5716u);
-  EXPECT_EQ(encoded.back(), '=');
-  EXPECT_NE(encoded[encoded.size() - 2], '=');
+  EXPECT_EQ(encoded.substr(0, 32), "AAABAAEAICAAAAEAIACoEAAAFgAAACgA");
+  EXPECT_EQ(encoded.substr(encoded.size() - 32), "/3Af//9gP///QH///8D////D//////8=");
 }
 
 TEST(PluginInfo, FillLeavesTheApiVersionAlone) {

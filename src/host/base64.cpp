@@ -1,4 +1,4 @@
-#include "boundary/base64.h"
+#include "host/base64.h"
 
 namespace quorvel {
 

@@ -1,0 +1,19 @@
+#include "storage/config_dir.h"
+
+#include <mutex>
+
+#include "storage/sqlite_db.h"
+
+namespace quorvel {
+
+std::string& ConfigDir() {
+  static std::string dir;
+  return dir;
+}
+
+std::string CurrentConfigDir() {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  return ConfigDir();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,115 @@
+// The folders of src/ are layers, and an #include may only reach down:
+//   boundary → {chat, payments, window} → points → {storage, host} → text → platform
+// Folders on one level know nothing of each other.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+const std::map<std::string, int>& Levels() {
+  static const std::map<std::string, int> levels = {
+      {"platform", 0}, {"text", 1},    {"storage", 2},  {"host", 2},   {"points", 3},
+      {"chat", 4},     {"payments", 4}, {"window", 4}, {"boundary", 5},
+  };
+  return levels;
+}
+
+// Known reaches across one level, to be emptied: the text rules still live in
+// chat until they move below it. Each entry is "file -> included header".
+const std::set<std::string>& KnownExceptions() {
+  static const std::set<std::string> exceptions = {
+      "payments/transfer_topup.cpp -> chat/text_rules.h",
+      "window/card_keys_page.cpp -> chat/text_rules.h",
+  };
+  return exceptions;
+}
+
+// Why an include from a file in `from` of the header `header` breaks the
+// layers, or nothing when it is allowed.
+std::optional<std::string> Violation(const std::string& from, const std::string& header) {
+  size_t slash = header.find('/');
+  if (slash == std::string::npos) return std::nullopt;  // beside the file, in its own folder
+  const std::string to = header.substr(0, slash);
+  if (to == from) return std::nullopt;
+  auto fromLevel = Levels().find(from);
+  auto toLevel = Levels().find(to);
+  if (fromLevel == Levels().end()) return "folder " + from + " has no level";
+  if (toLevel == Levels().end()) return "folder " + to + " has no level";
+  if (toLevel->second == fromLevel->second) return from + " and " + to + " are on one level";
+  if (toLevel->second > fromLevel->second) return from + " reaches up to " + to;
+  return std::nullopt;
+}
+
+TEST(Layers, TheRuleItself) {
+  struct Case {
+    const char* from;
+    const char* header;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"boundary", "window/management_window.h", true},
+      {"chat", "storage/database.h", true},
+      {"chat", "points/ledger.h", true},
+      {"storage", "text/gbk.h", true},
+      {"text", "platform/code_page.h", true},
+      {"storage", "storage/sqlite_db.h", true},
+      {"storage", "rows.h", true},
+      {"storage", "boundary/config_dir.h", false},
+      {"host", "boundary/plugin_info.h", false},
+      {"platform", "text/gbk.h", false},
+      {"points", "chat/text_rules.h", false},
+      {"window", "chat/text_rules.h", false},
+      {"chat", "payments/transfer_topup.h", false},
+      {"storage", "host/host_api.h", false},
+      {"chat", "tools/anything.h", false},
+      {"newfolder", "platform/clock.h", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.header);
+    EXPECT_EQ(!Violation(c.from, c.header).has_value(), c.allowed);
+  }
+}
+
+TEST(Layers, EveryIncludeUnderSrcReachesDown) {
+  const std::filesystem::path src = QUORVEL_SOURCE_DIR;
+  const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+  std::set<std::string> excepted;
+  std::vector<std::string> violations;
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".inc")) continue;
+    ++files;
+    const std::string relative = entry.path().lexically_relative(src).generic_string();
+    const std::string folder = relative.substr(0, relative.find('/'));
+    std::ifstream in(entry.path());
+    std::string line;
+    std::smatch match;
+    while (std::getline(in, line)) {
+      if (!std::regex_search(line, match, include)) continue;
+      const std::string reach = relative + " -> " + match[1].str();
+      if (KnownExceptions().count(reach)) {
+        excepted.insert(reach);
+        continue;
+      }
+      if (auto why = Violation(folder, match[1].str())) violations.push_back(reach + ": " + *why);
+    }
+  }
+  EXPECT_GT(files, 50) << "src/ not found at " << src;
+  for (const std::string& v : violations) ADD_FAILURE() << v;
+  for (const std::string& e : KnownExceptions())
+    if (!excepted.count(e)) ADD_FAILURE() << "no longer needed, remove it from the exceptions: " << e;
+}
+
+}  // namespace
+}  // namespace quorvel
