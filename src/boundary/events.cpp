@@ -5,6 +5,7 @@
 #include "boundary/config_dir.h"
 #include "boundary/plugin_info.h"
 #include "host/host_api.h"
+#include "points/books_check.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 
@@ -37,6 +38,10 @@ int OnEventEnable() {
   }
   Host().AppendLogs("插件例子消息 | 插件启用 | 当前配置目录：" + dir);
   OpenDatabase();
+  // The operator sees at every start whether each balance is what its
+  // ledger says.
+  const BooksReport books = CheckBooks();
+  if (books.checked) Host().AppendLogs(BooksLogLine(books));
   return 0;
 }
 
