@@ -271,7 +271,9 @@ class Books:
                                        (wxid, kind, sorted(refs.get(kind, [])),
                                         sorted(expected_refs.get((wxid, kind), []))))
             transfers = refs.get('转账充值', [])
-            if transfers != [TRANSFER_AMOUNT] * self.transfers.get(wxid, 0):
+            # The reference is the amount as the host wrote it ("10", or with leading zeros).
+            if (len(transfers) != self.transfers.get(wxid, 0)
+                    or any(float(t) != float(TRANSFER_AMOUNT) for t in transfers)):
                 self.faults.append('ledger of %s: %d transfer rows, the balance implies %d' %
                                    (wxid, len(transfers), self.transfers.get(wxid, 0)))
             unknown = set(refs) - {'卡密充值', '下单扣除', '失败退款', '转账充值'}
