@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "chat/text_rules.h"
@@ -46,10 +47,18 @@ class Rows {
 
 // A stored number read as the chat side reads it (TextToInt on the GBK text).
 int64_t Points(std::string_view utf8) {
-  for (char c : utf8) {
-    if (static_cast<unsigned char>(c) >= 0x80) return TextToInt(Utf8ToGbkLossy(utf8));
+  size_t i = 0;
+  while (i < utf8.size() && (utf8[i] == ' ' || (utf8[i] >= '\t' && utf8[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < utf8.size() && (utf8[i] == '+' || utf8[i] == '-')) negative = utf8[i++] == '-';
+  int64_t magnitude = 0;
+  for (; i < utf8.size() && utf8[i] >= '0' && utf8[i] <= '9'; ++i) {
+    magnitude = std::min<int64_t>(magnitude * 10 + (utf8[i] - '0'), int64_t{INT32_MAX} + 1);
   }
-  return TextToInt(std::string(utf8));
+  // A full-width form (not ASCII) may continue or start the number.
+  if (i < utf8.size() && static_cast<unsigned char>(utf8[i]) >= 0x80) return TextToInt(Utf8ToGbkLossy(utf8));
+  if (negative) return -magnitude;
+  return std::min<int64_t>(magnitude, INT32_MAX);
 }
 
 void NoteMismatch(BooksReport& report, std::string_view wxid) {

@@ -2,6 +2,7 @@
 // in one transaction, the outcomes that change nothing, and the books check.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -142,6 +143,30 @@ TEST_F(PointsBookTest, TheBooksCheckNamesEveryUserWhoseRowsDoNotAddUp) {
   EXPECT_EQ(books.mismatched, 11);
   EXPECT_EQ(BooksLogLine(books),
             "插件例子消息 | 积分对账：12个用户，11个不符：u11，u12，u13，u14，u15，u16，u17，u18，u19，u21");
+}
+
+// An older file's balances in every form they were stored in: the opening rows
+// hold them as they are, and the check reads both as the chat side does.
+TEST_F(PointsBookTest, AnOlderFileOpensWithBooksThatHold) {
+  PluginDb().Close();
+  std::remove(dir.File("tovu.db").c_str());
+  {
+    SqliteDB db;
+    ASSERT_TRUE(db.Open(dir.File("tovu.db"), true));
+    for (const char* statement : kSchemaStatements) ASSERT_TRUE(db.Execute(statement));
+    int n = 0;
+    for (const char* jf : {"１２", " 7", "50.5", "", "99999999999", "-3", "1２"}) {
+      ASSERT_TRUE(db.Execute("INSERT INTO yhxx(wxid,jf) VALUES(?,?)", {"u" + std::to_string(n++), std::string(jf)}));
+    }
+    ASSERT_TRUE(db.Execute("INSERT INTO yhxx(wxid) VALUES('u_null')"));
+  }
+  OpenDatabase();
+  const BooksReport books = CheckBooks();
+  EXPECT_EQ(books.users, 8);
+  EXPECT_EQ(BooksLogLine(books), "插件例子消息 | 积分对账：8个用户，全部相符");
+  // A changed balance no longer matches its opening row.
+  ASSERT_TRUE(PluginDb().Execute("UPDATE yhxx SET jf='13' WHERE wxid='u6'"));
+  EXPECT_EQ(BooksLogLine(CheckBooks()), "插件例子消息 | 积分对账：8个用户，1个不符：u6");
 }
 
 TEST_F(PointsBookTest, TheBooksCheckNeedsADatabase) {
