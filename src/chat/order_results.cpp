@@ -122,9 +122,12 @@ void FailOrder(const PrivateMessage& m, const ProductRow& product, const Setting
   HostApi& host = Host();
   host.SendTextMsg(m.robotWxid, order.row.wxid,
                    ReplacePlaceholders(settings.replyOrderFailed, {{"【订单名称】", order.row.name}, {"【邀请码】", code}}));
-  // A user deleted since the order has no balance to pay back into.
   if (refund.Done()) {
     host.SendTextMsg(m.robotWxid, order.row.wxid, "退款成功！\r退款积分：" + order.row.price + "\r订单邀请码：" + code);
+  } else {
+    // A user deleted since the order has no balance to pay back into; the
+    // operator took that balance to 0 on purpose.
+    host.AppendLogs("插件例子消息 | 订单失败未退款，用户已删除：" + order.row.wxid + " 邀请码：" + code);
   }
 }
 

@@ -13,3 +13,4 @@ INSERT INTO 订单列表 VALUES('wxid_u2','Bob','名称七','7','R2','进行中'
 INSERT INTO 订单列表 VALUES('wxid_u3','Cara','名称五','5','R2','进行中','2026年1月3日5时');
 INSERT INTO 订单列表 VALUES('wxid_u2','Bob','名称五','5','R3','已失败','2026年1月4日');
 INSERT INTO 订单列表 VALUES('wxid_u1','Alice','名称五','5','R4','已完成','2026年1月5日');
+INSERT INTO 订单列表 VALUES('wxid_gone','Gone','名称五','5','R5','进行中','2026年1月6日');
