@@ -3,10 +3,20 @@
 // and orders: a balance query, a card-key redemption, an order and an order
 // result. Goal, printed at the end: each message at 1M rows within 1.5x of the
 // same message at 1k rows. The databases are built once per run.
+//
+// The points ledger: a money message (a transfer, an order) with and without
+// its ledger row, in turns within one loop so both see the same disk, beside
+// the floor of one durable credit (find, update, commit) through the bare C
+// API on the same connection and file, in the default rollback journal.
+// Goals: with/without <= 1.15x at 1k and 1M, 1M/1k <= 1.5x. And, once each:
+// the books check of EventEnable on 1M users with 3M ledger rows (< 2 s) and
+// the ledger added to an existing file of 1M users (< 5 s).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,9 +24,14 @@
 
 #include "storage/config_dir.h"
 #include "chat/dispatcher.h"
+#include "payments/transfer_topup.h"
 #include "platform/code_page.h"
+#include "points/books_check.h"
+#include "points/points_book.h"
 #include "storage/database.h"
+#include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
+#include "storage/transaction.h"
 #include "recorder.h"
 #include "temp_dir.h"
 
@@ -34,8 +49,11 @@ int Pick(int64_t n, int rows) { return static_cast<int>((n % kSpread) * (rows / 
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-// A shop with `rows` users (each with an order code), card keys and orders.
-bool BuildShop(const test::TempDir& dir, int rows) {
+// A shop with `rows` users (each with an order code), card keys and orders,
+// taking transfers at 100 points a yuan. With `indexes` the file also has the
+// lookup indexes, as a file the plug-in has opened before.
+bool BuildShop(const test::TempDir& dir, int rows, bool indexes = false) {
+  std::ofstream(dir.File("cfg.ini"), std::ios::binary) << "[配置]\r\n积分比例=100\r\n自动收款=真\r\n";
   sqlite3* db = nullptr;
   std::string path = dir.File("tovu.db");
   bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && Exec(db, "PRAGMA journal_mode=OFF") && Exec(db, "BEGIN");
@@ -73,8 +91,12 @@ bool BuildShop(const test::TempDir& dir, int rows) {
   // holding ok/bad and the code between [ and ].
   ok = ok && Exec(db,
                   "INSERT INTO spxx VALUES('1','P','1','pages/p','code','ok','bad','[',']','wxid_f',"
-                  "'\xE5\xBC\x80\xE5\x90\xAF')") &&
-       Exec(db, "COMMIT");
+                  "'\xE5\xBC\x80\xE5\x90\xAF')");
+  for (const char* statement : kIndexStatements) {
+    std::string utf8;
+    ok = ok && (!indexes || (GbkToUtf8(statement, utf8) && Exec(db, utf8.c_str())));
+  }
+  ok = ok && Exec(db, "COMMIT");
   sqlite3_close(db);
   return ok;
 }
@@ -148,10 +170,137 @@ void BM_OrderResult(benchmark::State& state) {
   for (auto _ : state) DispatchPrivateMessage(Message("wxid_f", "ok [" + Code(Pick(n++, rows)) + "]"));
 }
 
+// --- the points ledger --------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+// Mean seconds per message by name ("transfer/1000/ledger", ...), filled by the
+// paired benchmarks for the summary.
+std::map<std::string, double>& Paired() {
+  static std::map<std::string, double> paired;
+  return paired;
+}
+
+template <typename F>
+double Seconds(F&& f) {
+  const auto start = Clock::now();
+  f();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// One durable credit through the bare C API on the plug-in's own connection:
+// find the user, write the balance, commit.
+bool BareCredit(sqlite3* db, const std::string& wxid) {
+  sqlite3_stmt* find = nullptr;
+  sqlite3_stmt* update = nullptr;
+  bool ok = Exec(db, "BEGIN IMMEDIATE") &&
+            sqlite3_prepare_v2(db, "SELECT rowid,jf FROM yhxx WHERE wxid=?1", -1, &find, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "UPDATE yhxx SET jf=?1 WHERE rowid=?2", -1, &update, nullptr) == SQLITE_OK;
+  sqlite3_bind_text(find, 1, wxid.c_str(), -1, SQLITE_TRANSIENT);
+  ok = ok && sqlite3_step(find) == SQLITE_ROW;
+  if (ok) {
+    const std::string balance = std::to_string(sqlite3_column_int64(find, 1) + 1000);
+    sqlite3_bind_text(update, 1, balance.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(update, 2, sqlite3_column_int64(find, 0));
+    ok = sqlite3_step(update) == SQLITE_DONE;
+  }
+  sqlite3_finalize(find);
+  sqlite3_finalize(update);
+  return Exec(db, ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+// range(0): rows; range(1): 0 a transfer, 1 an order. Each turn handles the
+// message with its ledger row, then without, then the bare credit.
+void BM_MoneyMessage(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const bool order = state.range(1) == 1;
+  if (!UseShop(rows)) return state.SkipWithError("no shop");
+  double with = 0, without = 0, floor = 0;
+  int64_t n = 0;
+  auto message = [&](int i) {
+    if (order) {
+      DispatchPrivateMessage(Message(UserId(i), "<pagepath>pages/p?code=" + Code(i) + "</pagepath>", 2002));
+    } else {
+      HandleTransfer({"wxid_bot", UserId(i), "n", "wxid_bot", "10", R"({"is_arrived":1,"is_received":0})"});
+    }
+  };
+  for (auto _ : state) {
+    const int i = Pick(n++, rows);
+    with += Seconds([&] { message(i); });
+    points_testing::SetLedgerWrites(false);
+    without += Seconds([&] { message(i); });
+    points_testing::SetLedgerWrites(true);
+    floor += Seconds([&] {
+      std::lock_guard<std::recursive_mutex> lock(PluginLock());
+      if (!BareCredit(PluginDb().Handle(), UserId(i))) state.SkipWithError("bare credit failed");
+    });
+  }
+  const std::string name = std::string(order ? "order" : "transfer") + "/" + std::to_string(rows);
+  Paired()[name + "/ledger"] = with / static_cast<double>(n);
+  Paired()[name + "/bare"] = without / static_cast<double>(n);
+  Paired()[name + "/floor"] = floor / static_cast<double>(n);
+  state.counters["with_ledger_ms"] = 1000 * with / static_cast<double>(n);
+  state.counters["without_ms"] = 1000 * without / static_cast<double>(n);
+  state.counters["c_api_credit_ms"] = 1000 * floor / static_cast<double>(n);
+}
+
+// An existing file of 1M users (indexes in place) opened for the first time
+// since the ledger: the table, one opening row per user and the index.
+// Then, on the same file with 3M ledger rows, the books check of EventEnable.
+test::TempDir& LedgerShopDir() {
+  static test::TempDir dir;
+  return dir;
+}
+
+void BM_LedgerAddedAtOpen(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    PluginDb().Close();
+    std::remove(LedgerShopDir().File("tovu.db").c_str());
+    if (!BuildShop(LedgerShopDir(), kLarge, true)) return state.SkipWithError("no shop");
+    ConfigDir() = LedgerShopDir().Dir();
+    state.ResumeTiming();
+    OpenDatabase(ConfigDir());
+    state.PauseTiming();
+    SqliteDataset ds;
+    int64_t count = 0;
+    if (ds.Open("SELECT count(*) FROM jfmx", PluginDb()) && ds.Next()) ds.ReadField(1, count);
+    state.counters["ledger_rows"] = static_cast<double>(count);
+    state.ResumeTiming();
+  }
+}
+
+void BM_BooksCheck(benchmark::State& state) {
+  ConfigDir() = LedgerShopDir().Dir();
+  OpenDatabase(ConfigDir());
+  {
+    // Two more rows per user that keep the books: 3M rows in all.
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    Transaction tx(PluginDb());
+    for (int k = 0; k < 2; ++k) {
+      PluginDb().Execute("INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) SELECT wxid,'0',jf,'转账充值','0','t' FROM yhxx");
+    }
+    if (!tx.Commit()) return state.SkipWithError("no ledger rows");
+  }
+  BooksReport report;
+  for (auto _ : state) report = CheckBooks();
+  state.counters["users"] = static_cast<double>(report.users);
+  state.counters["mismatched"] = static_cast<double>(report.mismatched);
+}
+
 BENCHMARK(BM_BalanceQuery)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(BM_CardKeyRedemption)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(BM_Order)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(BM_OrderResult)->Arg(kSmall)->Arg(kLarge);
+BENCHMARK(BM_MoneyMessage)
+    ->Args({kSmall, 0})
+    ->Args({kLarge, 0})
+    ->Args({kSmall, 1})
+    ->Args({kLarge, 1})
+    ->UseRealTime()
+    ->MinTime(3);
+BENCHMARK(BM_LedgerAddedAtOpen)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BooksCheck)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int Summarise(const Recorder& r) {
   std::printf("\nRatios (CPU time per message, 1M rows / 1k rows)\n");
@@ -170,6 +319,64 @@ int Summarise(const Recorder& r) {
     pass &= ok;
   }
   std::printf("Chat goals: %s\n", pass ? "PASS" : "FAIL");
+
+  std::printf("\nPoints ledger (real time per message, ledger and bare turns interleaved)\n");
+  bool ledgerPass = true;
+  const auto& p = Paired();
+  auto get = [&p](const std::string& key) {
+    auto it = p.find(key);
+    return it == p.end() ? 0.0 : it->second;
+  };
+  for (const char* kind : {"transfer", "order"}) {
+    for (int rows : {kSmall, kLarge}) {
+      const std::string name = std::string(kind) + "/" + std::to_string(rows);
+      const double with = get(name + "/ledger"), without = get(name + "/bare"), floor = get(name + "/floor");
+      if (with <= 0 || without <= 0 || floor <= 0) {
+        std::printf("%-16s (not measured)\n", name.c_str());
+        ledgerPass = false;
+        continue;
+      }
+      const bool ok = with / without <= 1.15;
+      std::printf("%-16s with ledger %7.3f ms, without %7.3f ms: %5.2fx goal <= 1.15x %s; "
+                  "C API durable credit %7.3f ms, message/floor %5.2fx\n",
+                  name.c_str(), 1000 * with, 1000 * without, with / without, ok ? "PASS" : "FAIL", 1000 * floor,
+                  with / floor);
+      ledgerPass &= ok;
+    }
+    // The disk's sync time drifts with the machine's other work between the
+    // two sizes' runs; each message's ratio to the C API credit measured in
+    // the same turns cancels that drift out.
+    const std::string small = std::string(kind) + "/" + std::to_string(kSmall);
+    const std::string large = std::string(kind) + "/" + std::to_string(kLarge);
+    if (get(small + "/ledger") > 0 && get(large + "/ledger") > 0 && get(small + "/floor") > 0 &&
+        get(large + "/floor") > 0) {
+      const double raw = get(large + "/ledger") / get(small + "/ledger");
+      const double relative =
+          (get(large + "/ledger") / get(large + "/floor")) / (get(small + "/ledger") / get(small + "/floor"));
+      const bool ok = relative <= 1.5;
+      std::printf("%-16s 1M/1k with ledger %5.2fx against the C API credit (raw %5.2fx) goal <= 1.5x %s\n", kind,
+                  relative, raw, ok ? "PASS" : "FAIL");
+      ledgerPass &= ok;
+    }
+  }
+  struct OnceGoal {
+    const char* bench;
+    const char* what;
+    double seconds;
+  };
+  for (const OnceGoal& g : {OnceGoal{"BM_LedgerAddedAtOpen/iterations:1/real_time", "ledger added to 1M users", 5.0},
+                            OnceGoal{"BM_BooksCheck/iterations:1/real_time", "books check, 1M users 3M rows", 2.0}}) {
+    auto it = r.realSeconds.find(g.bench);
+    if (it == r.realSeconds.end()) {
+      std::printf("%-32s (not measured)\n", g.what);
+      ledgerPass = false;
+      continue;
+    }
+    const bool ok = it->second < g.seconds;
+    std::printf("%-32s %6.2f s  goal < %.0f s  %s\n", g.what, it->second, g.seconds, ok ? "PASS" : "FAIL");
+    ledgerPass &= ok;
+  }
+  std::printf("Ledger goals: %s\n", ledgerPass ? "PASS" : "FAIL");
   return 0;  // a missed goal is reported, not an error of the run
 }
 

@@ -4,6 +4,7 @@
 
 #include "host/host_api.h"
 #include "host/plugin_info.h"
+#include "points/books_check.h"
 #include "storage/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
@@ -33,6 +34,10 @@ int OnEventEnable() {
   const std::string dir = CurrentConfigDir();
   Host().AppendLogs("插件例子消息 | 插件启用 | 当前配置目录：" + dir);
   OpenDatabase(dir);
+  // The operator sees at every start whether each balance is what its
+  // ledger says.
+  const BooksReport books = CheckBooks();
+  if (books.checked) Host().AppendLogs(BooksLogLine(books));
   return 0;
 }
 

@@ -2,10 +2,11 @@
 
 #include "chat/text_rules.h"
 #include "host/host_api.h"
+#include "points/decimal_points.h"
+#include "points/points_book.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
-#include "storage/sqlite_table.h"
 #include "storage/transaction.h"
 
 namespace quorvel {
@@ -17,24 +18,13 @@ bool CreditKey(const PrivateMessage& m, const std::string& faceValue, std::strin
   SqliteDB& db = PluginDb();
   Transaction tx(db);
   if (!tx.Active()) return false;
-  SqliteTable users;
-  bool ok = false;
-  if (users.Open("yhxx", db) && users.Find("wxid=?", {m.senderWxid})) {
-    std::string jf;
-    users.ReadField("jf", jf);
-    if (!CreditFits(jf, TextToInt(faceValue))) return false;
-    newBalance = AddPoints(jf, faceValue, +1);
-    ok = users.Edit() && users.WriteField("jf", newBalance) && users.Update();
-  } else {
-    // A first credit keeps the face value as it was stored.
-    if (!CreditFits("", TextToInt(faceValue))) return false;
-    newBalance = faceValue;
-    ok = db.Execute("INSERT INTO yhxx(wxid,name,jf) VALUES(?,?,?)", {m.senderWxid, m.senderNickname, faceValue});
-  }
-  users.Close();
-  ok = ok && db.Execute("UPDATE kmxx SET zt='已使用',wxid=?,name=? WHERE km=?",
-                        {m.senderWxid, m.senderNickname, m.text});
-  return ok && tx.Commit();
+  // A first credit keeps the face value as it was stored.
+  const PointsChange credit =
+      CreditPoints(m.senderWxid, m.senderNickname, PointsValue(faceValue), faceValue, kLedgerCardKey, m.text);
+  newBalance = credit.balance;
+  return credit.Done() &&
+         db.Execute("UPDATE kmxx SET zt='已使用',wxid=?,name=? WHERE km=?", {m.senderWxid, m.senderNickname, m.text}) &&
+         tx.Commit();
 }
 
 }  // namespace

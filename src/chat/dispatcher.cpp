@@ -7,10 +7,9 @@
 #include "chat/product_scan.h"
 #include "chat/text_rules.h"
 #include "host/host_api.h"
-#include "storage/database.h"
+#include "points/points_book.h"
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
-#include "storage/sqlite_table.h"
 
 namespace quorvel {
 namespace {
@@ -22,9 +21,8 @@ bool Equals(const std::string& text, const char* a, const char* b = nullptr) {
 void Reply(const PrivateMessage& m, const std::string& text) { Host().SendTextMsg(m.robotWxid, m.senderWxid, text); }
 
 void ReplyBalance(const PrivateMessage& m) {
-  SqliteTable users;
   std::string jf;
-  if (users.Open("yhxx", PluginDb()) && users.Find("wxid=?", {m.senderWxid}) && users.ReadField("jf", jf)) {
+  if (FindUserPoints(m.senderWxid, jf)) {
     Reply(m, "您的积分为:" + jf);
   } else {
     Reply(m, "查询积分失败，您从未充值过");

@@ -2,9 +2,9 @@
 #include "chat/text_rules.h"
 #include "host/host_api.h"
 #include "platform/clock.h"
+#include "points/points_book.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
-#include "storage/sqlite_table.h"
 #include "storage/transaction.h"
 
 namespace quorvel {
@@ -14,28 +14,23 @@ void PlaceOrder(const PrivateMessage& m, const ProductRow& product, const std::s
   HostApi& host = Host();
   SqliteDB& db = PluginDb();
   Transaction tx(db);
-  SqliteTable users;
-  std::string jf;
-  if (!users.Open("yhxx", db) || !users.Find("wxid=?", {m.senderWxid}) || !users.ReadField("jf", jf)) {
+  // The charge, the code on the user and the order row commit together before
+  // anything is forwarded or confirmed.
+  const PointsChange charge = ChargeOrder(m.senderWxid, product.spjg, code);
+  if (charge.outcome == PointsOutcome::NoUser) {
     host.SendTextMsg(m.robotWxid, m.senderWxid, "下单失败，您从未充值过");
     return;
   }
-  if (TextToInt(jf) < TextToInt(product.spjg)) {
+  if (charge.outcome == PointsOutcome::TooFew) {
     host.SendTextMsg(m.robotWxid, m.senderWxid, "余额不足,请转账充值");
     return;
   }
-  const std::string newBalance = AddPoints(jf, product.spjg, -1);
-  const std::string time = TimeText(NowLocal());
-  // The charge, the code on the user and the order row commit together before
-  // anything is forwarded or confirmed.
-  bool ok = tx.Active() && users.Edit() && users.WriteField("jf", newBalance) && users.WriteField("yqm", code) &&
-            users.Update();
-  users.Close();
-  ok = ok && db.Execute(
-                 "INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) "
-                 "VALUES(?,?,?,?,?,'进行中',?)",
-                 {m.senderWxid, m.senderNickname, product.spmc, product.spjg, code, time});
-  ok = ok && tx.Commit();
+  const bool ok = charge.Done() &&
+                  db.Execute(
+                      "INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) "
+                      "VALUES(?,?,?,?,?,'进行中',?)",
+                      {m.senderWxid, m.senderNickname, product.spmc, product.spjg, code, TimeText(NowLocal())}) &&
+                  tx.Commit();
   if (!ok) {
     host.SendTextMsg(m.robotWxid, m.senderWxid, "下单失败，请稍后再试");
     return;
@@ -49,7 +44,7 @@ void PlaceOrder(const PrivateMessage& m, const ProductRow& product, const std::s
                    ReplacePlaceholders(settings.replyOrderStart, {{"【邀请码】", code},
                                                                   {"【订单名称】", product.spmc},
                                                                   {"【使用积分】", product.spjg},
-                                                                  {"【剩余积分】", newBalance}}));
+                                                                  {"【剩余积分】", charge.balance}}));
 }
 
 }  // namespace quorvel

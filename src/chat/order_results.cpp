@@ -3,10 +3,10 @@
 #include "chat/product_scan.h"
 #include "chat/text_rules.h"
 #include "host/host_api.h"
+#include "points/points_book.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
-#include "storage/sqlite_table.h"
 #include "storage/transaction.h"
 
 namespace quorvel {
@@ -40,68 +40,96 @@ std::string ResultCode(const PrivateMessage& m, const ProductRow& product) {
   return TrimBlanks(TextBetween(m.text, product.yqmz, product.yqmy));
 }
 
-// The order a result is for: the first in table order holding the code that
-// is still in progress, else the first holding the code; 0 when none.
-int64_t FindOrder(const std::string& code, std::string& status) {
-  for (const char* sql : {"SELECT _ROWID_,状态 FROM 订单列表 WHERE 邀请码=? AND 状态='进行中' ORDER BY _ROWID_ LIMIT 1",
-                          "SELECT _ROWID_,状态 FROM 订单列表 WHERE 邀请码=? ORDER BY _ROWID_ LIMIT 1"}) {
-    SqliteDataset ds;
-    int64_t rowid = 0;
-    if (ds.Open(sql, PluginDb(), {code}) && ds.Next() && ds.ReadField(1, rowid)) {
-      ds.ReadField(2, status);
-      return rowid;
-    }
-  }
-  return 0;
+struct HeldOrder {
+  int64_t rowid = 0;
+  OrderRow row;
+};
+
+// The first order the query finds for the code (its rowid, then the columns).
+bool FindOrder(const char* sql, const std::string& code, HeldOrder& order) {
+  SqliteDataset ds;
+  OrderRow& r = order.row;
+  return ds.Open(sql, PluginDb(), {code}) && ds.Next() && ds.ReadField(1, order.rowid) && ds.ReadField(2, r.wxid) &&
+         ds.ReadField(3, r.nickname) && ds.ReadField(4, r.name) && ds.ReadField(5, r.price) &&
+         ds.ReadField(6, r.code) && ds.ReadField(7, r.status) && ds.ReadField(8, r.time);
+}
+
+// Codes are reused by the fulfilment accounts, so a result applies to one
+// order: the oldest holding the code that is still in progress.
+bool FindOrderInProgress(const std::string& code, HeldOrder& order) {
+  return FindOrder("SELECT rowid,* FROM 订单列表 WHERE 邀请码=? AND 状态='进行中' ORDER BY rowid LIMIT 1", code, order);
+}
+
+// A failure reported after the success still refunds: it applies to the latest
+// order holding the code when that one is completed.
+bool FindCompletedOrder(const std::string& code, HeldOrder& order) {
+  return FindOrder("SELECT rowid,* FROM 订单列表 WHERE 邀请码=? ORDER BY rowid DESC LIMIT 1", code, order) &&
+         order.row.status == "已完成";
 }
 
 bool SetOrderStatus(int64_t rowid, const char* status) {
-  return rowid == 0 || PluginDb().Execute("UPDATE 订单列表 SET 状态=? WHERE _ROWID_=?", {std::string(status), rowid});
+  return PluginDb().Execute("UPDATE 订单列表 SET 状态=? WHERE rowid=?", {std::string(status), rowid});
+}
+
+// A result that applies to no order (repeated, or for no known order) changes
+// nothing and tells no one.
+void LogIgnoredResult(const char* kind, const std::string& code) {
+  Host().AppendLogs("插件例子消息 | 订单结果已忽略（重复或无对应订单）：" + std::string(kind) + " 邀请码：" + code);
+}
+
+void LogUnwrittenResult(const char* kind, const std::string& code, const std::string& reason) {
+  Host().AppendLogs("插件例子消息 | 订单结果写入失败，未处理：" + std::string(kind) + " 邀请码：" + code + " 原因：" +
+                    reason);
 }
 
 }  // namespace
 
 void FinishOrder(const PrivateMessage& m, const ProductRow& product, const Settings& settings) {
   const std::string code = ResultCode(m, product);
-  SqliteTable users;
-  std::string userWxid;
-  bool found = users.Open("yhxx", PluginDb()) && users.Find("yqm=?", {code}) && users.ReadField("wxid", userWxid);
-  users.Close();
-  // With no user holding the code there is no one to tell.
-  if (found) {
-    Host().SendTextMsg(m.robotWxid, userWxid,
-                       ReplacePlaceholders(settings.replyOrderDone, {{"【订单名称】", product.spmc}, {"【邀请码】", code}}));
+  HeldOrder order;
+  if (!FindOrderInProgress(code, order)) {
+    LogIgnoredResult("成功", code);
+    return;
   }
-  std::string status;
-  const int64_t order = FindOrder(code, status);
-  // A failed order has had its refund; a late success must not make it look paid.
-  if (status != "已失败") SetOrderStatus(order, "已完成");
+  if (!SetOrderStatus(order.rowid, "已完成")) {
+    LogUnwrittenResult("成功", code, PluginDb().ErrorText());
+    return;
+  }
+  // Everything told comes from the order's own row: its user and its name.
+  Host().SendTextMsg(m.robotWxid, order.row.wxid,
+                     ReplacePlaceholders(settings.replyOrderDone, {{"【订单名称】", order.row.name}, {"【邀请码】", code}}));
 }
 
 void FailOrder(const PrivateMessage& m, const ProductRow& product, const Settings& settings) {
   const std::string code = ResultCode(m, product);
-  std::string status;
-  const int64_t order = FindOrder(code, status);
-  // A failure repeated for an order that already failed was refunded once.
-  if (order != 0 && status == "已失败") return;
-
+  HeldOrder order;
+  if (!FindOrderInProgress(code, order) && !FindCompletedOrder(code, order)) {
+    LogIgnoredResult("失败", code);
+    return;
+  }
   SqliteDB& db = PluginDb();
   Transaction tx(db);
-  SqliteTable users;
-  std::string userWxid, jf;
-  bool found = users.Open("yhxx", db) && users.Find("yqm=?", {code}) && users.ReadField("wxid", userWxid) &&
-               users.ReadField("jf", jf);
-  bool ok = tx.Active();
-  if (found) {
-    ok = ok && users.Edit() && users.WriteField("jf", AddPoints(jf, product.spjg, +1)) && users.Update();
+  // The refund is what the order was charged, to the user who was charged it.
+  const PointsChange refund = RefundOrder(order.row.wxid, order.row.price, code);
+  if (refund.outcome == PointsOutcome::OverLimit || refund.outcome == PointsOutcome::WriteFailed) {
+    // Left in its state, so the result can be sent again once it can be paid.
+    LogUnwrittenResult("失败", code, refund.outcome == PointsOutcome::OverLimit ? "积分超出上限" : refund.error);
+    return;
   }
-  users.Close();
-  ok = ok && SetOrderStatus(order, "已失败") && tx.Commit();
-  if (!ok || !found) return;
+  if (!SetOrderStatus(order.rowid, "已失败") || !tx.Commit()) {
+    LogUnwrittenResult("失败", code, db.ErrorText());
+    return;
+  }
   HostApi& host = Host();
-  host.SendTextMsg(m.robotWxid, userWxid,
-                   ReplacePlaceholders(settings.replyOrderFailed, {{"【订单名称】", product.spmc}, {"【邀请码】", code}}));
-  host.SendTextMsg(m.robotWxid, userWxid, "退款成功！\r退款积分：" + product.spjg + "\r订单邀请码：" + code);
+  host.SendTextMsg(m.robotWxid, order.row.wxid,
+                   ReplacePlaceholders(settings.replyOrderFailed, {{"【订单名称】", order.row.name}, {"【邀请码】", code}}));
+  if (refund.Done()) {
+    host.SendTextMsg(m.robotWxid, order.row.wxid, "退款成功！\r退款积分：" + order.row.price + "\r订单邀请码：" + code);
+  } else {
+    // A user deleted since the order has no balance to pay back into; the
+    // operator took that balance to 0 on purpose.
+    host.AppendLogs("插件例子消息 | 订单失败未退款，用户已删除：" + order.row.wxid + " 邀请码：" + code);
+  }
 }
 
 }  // namespace quorvel

@@ -224,17 +224,12 @@ std::string TimeText(const LocalDateTime& time) {
   return result;
 }
 
-std::string AddPoints(const std::string& a, const std::string& b, int sign) {
-  const double left = TextToInt(a);
-  const double right = TextToInt(b);
-  return NumberText(sign < 0 ? left - right : left + right);
+std::string AddPoints(const std::string& a, const std::string& b) {
+  return NumberText(static_cast<double>(TextToInt(a)) + TextToInt(b));
 }
 
-bool CreditFits(const std::string& balance, double credit) {
-  // A balance read back at the limit may stand for more than the limit: crediting
-  // it would write back fewer points than the user has.
-  const double current = TextToInt(balance);
-  return current < INT32_MAX && credit < INT32_MAX && current + credit <= INT32_MAX;
+std::string SubtractPoints(const std::string& a, const std::string& b) {
+  return NumberText(static_cast<double>(TextToInt(a)) - TextToInt(b));
 }
 
 }  // namespace quorvel

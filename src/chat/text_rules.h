@@ -62,15 +62,11 @@ std::string IntText(int value);
 // hour) are left out.
 std::string TimeText(const LocalDateTime& time);
 
-// The new balance NumberText(TextToInt(a) + TextToInt(b)) for sign >= 0, or
-// with b subtracted for a negative sign; the sum is formed in double, so it
-// cannot overflow. A stored result beyond the 32-bit range reads back through
-// TextToInt as INT32_MAX (or INT32_MIN), never wrapped.
-std::string AddPoints(const std::string& a, const std::string& b, int sign);
-
-// Whether crediting `credit` points to `balance` stays within the 32-bit range
-// that balances are read back in. A credit past it would lose points, so it is
-// refused instead.
-bool CreditFits(const std::string& balance, double credit);
+// The balance NumberText(TextToInt(a) + TextToInt(b)), and with b subtracted.
+// The sum is formed in double, so it cannot overflow. A stored result beyond
+// the 32-bit range reads back through TextToInt as INT32_MAX (or INT32_MIN),
+// never wrapped.
+std::string AddPoints(const std::string& a, const std::string& b);
+std::string SubtractPoints(const std::string& a, const std::string& b);
 
 }  // namespace quorvel

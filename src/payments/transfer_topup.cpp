@@ -5,47 +5,28 @@
 #include "chat/text_rules.h"
 #include "host/host_api.h"
 #include "host/json_document.h"
+#include "points/decimal_points.h"
+#include "points/points_book.h"
 #include "storage/database.h"
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
-#include "storage/sqlite_table.h"
-#include "storage/transaction.h"
 
 namespace quorvel {
 namespace {
 
 // Writes the points; the new balance text, or false with the reason.
-bool CreditPoints(const Transfer& t, double product, const std::string& points, std::string& newBalance,
-                  std::string& reason) {
+bool CreditTransfer(const Transfer& t, int64_t points, std::string& newBalance, std::string& reason) {
   SqliteDB& db = PluginDb();
   if (!db.IsOpen()) {
     reason = "数据库未打开";
     return false;
   }
-  Transaction tx(db);
-  SqliteTable users;
-  bool ok = tx.Active();
-  if (ok && users.Open("yhxx", db) && users.Find("wxid=?", {t.senderWxid})) {
-    std::string jf;
-    users.ReadField("jf", jf);
-    if (!CreditFits(jf, product)) {
-      reason = "积分超出上限";
-      return false;
-    }
-    newBalance = AddPoints(points, jf, +1);
-    ok = users.Edit() && users.WriteField("jf", newBalance) && users.Update();
-  } else if (ok) {
-    if (!CreditFits("", product)) {
-      reason = "积分超出上限";
-      return false;
-    }
-    newBalance = points;
-    ok = db.Execute("INSERT INTO yhxx(wxid,name,jf) VALUES(?,?,?)", {t.senderWxid, t.senderNickname, points});
-  }
-  users.Close();
-  ok = ok && tx.Commit();
-  if (!ok) reason = db.ErrorText();
-  return ok;
+  const PointsChange credit =
+      CreditPoints(t.senderWxid, t.senderNickname, points, std::to_string(points), kLedgerTransfer, t.amount);
+  newBalance = credit.balance;
+  if (credit.outcome == PointsOutcome::OverLimit) reason = "积分超出上限";
+  else if (!credit.Done()) reason = credit.error;
+  return credit.Done();
 }
 
 }  // namespace
@@ -71,11 +52,22 @@ void HandleTransfer(const Transfer& t) {
     host.SendTextMsg(t.robotWxid, t.senderWxid, "充值失败转账不是即时到账\r\n这笔转账会在时间到期后自动退换回您的账户");
     return;
   }
-  // Both factors are single-precision values; their product is exact in double.
-  const double product = TextToReal(t.amount) * TextToReal(ratio);
-  const std::string points = IntText(RealToInt(product));
+  // Money is counted exactly from the decimal texts: a binary product of
+  // 0.29 and 100 falls just short of 29.
+  const int64_t points = PointsForAmount(t.amount, ratio);
+  if (points <= 0) {
+    // Taking the money for no points would cost the payer: it is left to
+    // return to them.
+    const char* reason = !IsPositiveDecimal(ratio)     ? "积分比例无效"
+                         : !IsPositiveDecimal(t.amount) ? "转账金额无效"
+                                                        : "金额折合不足1积分";
+    host.AppendLogs("插件例子消息 | 转账未收款：" + t.senderWxid + " 转账金额：" + t.amount + " 积分比例：" + ratio +
+                    " 原因：" + reason);
+    host.SendTextMsg(t.robotWxid, t.senderWxid, "充值失败：这笔转账兑换不到积分，未收款\r\n这笔转账会在时间到期后自动退还");
+    return;
+  }
   std::string newBalance, reason;
-  if (!CreditPoints(t, product, points, newBalance, reason)) {
+  if (!CreditTransfer(t, points, newBalance, reason)) {
     host.AppendLogs("插件例子消息 | 转账积分写入失败，未收款：" + t.senderWxid + " 转账金额：" + t.amount + " 原因：" + reason);
     return;
   }

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "chat/text_rules.h"  // TimeText: ledger times have the orders' form
+#include "platform/clock.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
@@ -26,6 +28,36 @@ const char* const kIndexStatements[4] = {
     "CREATE INDEX IF NOT EXISTS idx_order_code ON 订单列表(邀请码)",
 };
 
+const char* const kLedgerStatements[2] = {
+    "CREATE TABLE jfmx(wxid TEXT,bd TEXT,ye TEXT,lx TEXT,gl TEXT,sj TEXT)",
+    "CREATE INDEX IF NOT EXISTS idx_jfmx_wxid ON jfmx(wxid)",
+};
+
+namespace {
+
+bool HasTable(SqliteDB& db, const char* name) {
+  SqliteDataset ds;
+  return ds.Open("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", db, {std::string(name)}) && ds.Next();
+}
+
+// A file from before the ledger gets it with one opening row per user (the
+// first row of each wxid, the one every lookup takes), so the books hold from
+// now on. One statement in one transaction: a million users take seconds,
+// not hours, and an interrupted open leaves the file as it was.
+void AddLedger(SqliteDB& db) {
+  if (HasTable(db, "jfmx") || !HasTable(db, "yhxx")) return;
+  Transaction tx(db);
+  if (tx.Active() && db.Execute(kLedgerStatements[0]) &&
+      db.Execute("INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) SELECT wxid,ifnull(jf,'0'),ifnull(jf,'0'),'期初','',? "
+                 "FROM yhxx WHERE rowid IN (SELECT min(rowid) FROM yhxx GROUP BY wxid) ORDER BY rowid",
+                 {TimeText(NowLocal())}) &&
+      db.Execute(kLedgerStatements[1])) {
+    tx.Commit();
+  }
+}
+
+}  // namespace
+
 SqliteDB& PluginDb() {
   PluginLock();  // constructed first, so it is destroyed after the connection
   static SqliteDB db;
@@ -47,11 +79,13 @@ void OpenDatabase(const std::string& configDir) {
   // its table is missing).
   if (db.Open(path, false)) {
     for (const char* statement : kIndexStatements) db.Execute(statement);
+    AddLedger(db);
     return;
   }
   if (!db.Open(path, true)) return;
   Transaction tx(db);  // one transaction: an interrupted creation leaves no half schema
   for (const char* statement : kSchemaStatements) db.Execute(statement);
+  for (const char* statement : kLedgerStatements) db.Execute(statement);
   for (const char* statement : kIndexStatements) db.Execute(statement);
   tx.Commit();
 }

@@ -17,9 +17,13 @@ SqliteDataset& SharedDataset();
 extern const char* const kSchemaStatements[4];
 extern const char* const kIndexStatements[4];
 
+// The points ledger: its table and its index by user.
+extern const char* const kLedgerStatements[2];
+
 // Opens PluginDb on configDir + "tovu.db", creating the file with its four
-// tables (and indexes) when no file exists there. An existing file gets only
-// the missing indexes. Takes PluginLock().
+// tables, the ledger and the indexes when no file exists there. An existing
+// file gets the missing indexes, and the ledger when it has none, opened with
+// one "期初" row per user holding the balance. Takes PluginLock().
 void OpenDatabase(const std::string& configDir);
 
 }  // namespace quorvel

@@ -8,4 +8,8 @@ struct ProductRow {
   std::string spid, spmc, spjg, xcxbs, yqmcs, cgbs, sbbs, yqmz, yqmy, wxid, zt;
 };
 
+struct OrderRow {
+  std::string wxid, nickname, name, price, code, status, time;  // 微信id .. 时间
+};
+
 }  // namespace quorvel

@@ -23,6 +23,7 @@ ManagementWindow::~ManagementWindow() {
   // Workers hand their results to the pages through the controls: both must
   // outlive every worker.
   workers_.JoinAll();
+  ledger_.Close();
   ui_->Destroy();
 }
 
@@ -63,13 +64,15 @@ void ManagementWindow::OnEvent(const ControlEvent& event) {
       if (event.control == "组合框_订单状态") orders_.Filter(event.index);
       break;
     case ControlEventKind::MenuItem:
-      if (event.control == "超级列表框_用户") users_.OnMenu(event.item);
+      if (event.control == "超级列表框_用户" && event.item == "积分明细") ledger_.ShowSelectedUser(*ui_);
+      else if (event.control == "超级列表框_用户") users_.OnMenu(event.item);
       else if (event.control == "超级列表框_商品") products_.OnMenu(event.item);
       else if (event.control == "超级列表框_卡密") cardKeys_.OnMenu(event.item);
       break;
     case ControlEventKind::Closed:
       // Unsaved edits are dropped; nothing is written.
       workers_.JoinAll();
+      ledger_.Close();
       if (onClosed_) onClosed_();
       break;
   }

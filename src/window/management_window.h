@@ -10,6 +10,7 @@
 #include "window/controls.h"
 #include "window/orders_page.h"
 #include "window/page_context.h"
+#include "window/points_ledger_window.h"
 #include "window/products_page.h"
 #include "window/settings_page.h"
 #include "window/users_page.h"
@@ -33,6 +34,8 @@ class ManagementWindow {
   void BringToFront();
 
   Controls& Ui() { return *ui_; }
+  // The open "积分明细" window's controls, or nullptr.
+  Controls* LedgerUi() { return ledger_.Ui(); }
   // Waits for the workers started so far and runs, on this (the window's)
   // thread, what they handed back; repeats until nothing is left.
   void Settle();
@@ -48,7 +51,7 @@ class ManagementWindow {
 
  private:
   void OnPageChanged(int index);
-  std::string Read(const std::string& control) const;
+  std::string Read(const std::string& control);
 
   std::unique_ptr<Controls> ui_;
   Workers workers_;
@@ -58,6 +61,7 @@ class ManagementWindow {
   ProductsPage products_;
   CardKeysPage cardKeys_;
   OrdersPage orders_;
+  PointsLedgerWindow ledger_;
   std::function<void()> onClosed_;
 };
 

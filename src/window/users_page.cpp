@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "points/points_book.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "window/table_rows.h"
@@ -43,7 +44,8 @@ void UsersPage::Delete() {
   ListRows rows;
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    PluginDb().Execute("DELETE FROM yhxx WHERE wxid=?", {(*user)[kWxidColumn]});
+    // The ledger books the balance taken to 0 before the rows go.
+    DeleteUser((*user)[kWxidColumn]);
     rows = ReadUsers();
   }
   ctx_.ui.SetRows(kList, std::move(rows));

@@ -55,15 +55,21 @@ bool BoolMember(const Json& line, const char* name, bool& value, std::string& er
 
 }  // namespace
 
-std::string ManagementWindow::Read(const std::string& control) const {
+std::string ManagementWindow::Read(const std::string& control) {
+  // The ledger window's controls are read like the main window's own.
   const ControlSpec* design = ManagementWindowLayout().Find(control);
-  if (!design || !ui_->Has(control)) return Error("no control " + control);
+  Controls* ui = ui_.get();
+  if (!design && ledger_.Ui()) {
+    design = PointsLedgerWindowLayout().Find(control);
+    ui = ledger_.Ui();
+  }
+  if (!design || !ui->Has(control)) return Error("no control " + control);
   Json answer;
   answer["control"] = GbkToUtf8Lossy(control);
   switch (design->kind) {
     case ControlKind::List: {
       Json rows = Json::array();
-      for (const ListRow& row : ui_->Rows(control)) {
+      for (const ListRow& row : ui->Rows(control)) {
         Json texts = Json::array();
         for (const std::string& text : row) texts.push_back(GbkToUtf8Lossy(text));
         rows.push_back(std::move(texts));
@@ -72,13 +78,13 @@ std::string ManagementWindow::Read(const std::string& control) const {
       break;
     }
     case ControlKind::CheckBox:
-      answer["checked"] = ui_->Checked(control);
+      answer["checked"] = ui->Checked(control);
       break;
     case ControlKind::ComboBox:
-      answer["index"] = ui_->ComboIndex(control);
+      answer["index"] = ui->ComboIndex(control);
       break;
     default:
-      answer["text"] = GbkToUtf8Lossy(ui_->Text(control));
+      answer["text"] = GbkToUtf8Lossy(ui->Text(control));
       break;
   }
   return answer.dump();

@@ -177,7 +177,7 @@ WindowLayout BuildLayout() {
   for (auto page : {SettingsPage(), UsersPage(), ProductsPage(), CardKeysPage(), OrdersPage()})
     w.controls.insert(w.controls.end(), page.begin(), page.end());
   w.menus = {
-      {"用户菜单", "超级列表框_用户", {{"刷新用户", {}}, {"删除用户", {}}}},
+      {"用户菜单", "超级列表框_用户", {{"刷新用户", {}}, {"删除用户", {}}, {"积分明细", {}}}},
       {"商品菜单",
        "超级列表框_商品",
        {{"开启/关闭", {}}, {"一键配置", {}}, {"复制配置", {}}, {"刷新商品", {}}, {"删除商品", {}}}},
@@ -187,6 +187,28 @@ WindowLayout BuildLayout() {
         {"复制卡密", {}},
         {"删除操作", {{"删除已使用", {}}, {"删除未使用", {}}}},
         {"导出操作", {{"导出已使用", {}}, {"导出未使用", {}}}}}},
+  };
+  return w;
+}
+
+// One page: whose ledger it is, and its rows newest first.
+WindowLayout BuildPointsLedgerLayout() {
+  WindowLayout w;
+  w.title = "积分明细";
+  w.x = 90;
+  w.y = 90;
+  w.width = 660;
+  w.height = 440;
+  w.tabName = "选择夹_积分明细";
+  w.tabX = 4;
+  w.tabY = 6;
+  w.tabWidth = 644;
+  w.tabHeight = 396;
+  w.pageCaptions = {"积分明细"};
+  w.controls = {
+      Control("标签_积分明细用户", K::Label, 0, "", "", 8, 30, 620, 18),
+      ListControl("超级列表框_积分明细", 0, 4, 52, 634, 338,
+                  {{"序号", 50}, {"时间", 160}, {"类型", 80}, {"变动", 90}, {"余额", 100}, {"关联", 150}}),
   };
   return w;
 }
@@ -214,6 +236,11 @@ const MenuSpec* WindowLayout::MenuOf(const std::string& list) const {
 
 const WindowLayout& ManagementWindowLayout() {
   static const WindowLayout layout = BuildLayout();
+  return layout;
+}
+
+const WindowLayout& PointsLedgerWindowLayout() {
+  static const WindowLayout layout = BuildPointsLedgerLayout();
   return layout;
 }
 

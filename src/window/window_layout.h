@@ -64,6 +64,8 @@ struct WindowLayout {
 };
 
 const WindowLayout& ManagementWindowLayout();
+// The window of its own that lists one user's points ledger.
+const WindowLayout& PointsLedgerWindowLayout();
 
 // Whether the item (at any depth) is in the menu and has an action (no submenu).
 bool MenuHasAction(const MenuSpec& menu, const std::string& item);

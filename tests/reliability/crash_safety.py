@@ -10,7 +10,8 @@ on the file the previous kill left behind.
 After every run, killed or not:
 - PRAGMA integrity_check is ok and the four tables are there;
 - every user's points add up (see shop.py): the transfers the books imply
-  are whole and not negative;
+  are whole and not negative, and the ledger's rows add up to every balance,
+  one row for each transfer, key, order and refund;
 - what was committed lies between what the host printed and that plus the
   one event in flight: a transfer's acceptance, a key's success reply, an
   order's forward and a refund are all sent after their commit, so
@@ -109,6 +110,7 @@ def main():
         start = shop.make_shop(directory, USERS, pool_keys=(5 * a.kills + 1) * a.events)
         pool = {'next': 0, 'round': 0}
         committed = {'transfer': 0, 'redeem': 0, 'order': 0, 'fail': 0}
+        ledger_rows = 0
         duration = {}  # by whether the round generates: how long an uncut run took
         survived = 0
         during = {}
@@ -181,14 +183,16 @@ def main():
                                 (r, 'killed' if killed else 'not killed', done, in_flight, '\n  '.join(faults)))
                 break
             committed = now
+            ledger_rows = getattr(books, 'ledger_rows', 0)
             shop.delete_generated_keys(db_path)
 
         summary = ('crash safety (seed %d): %d of %d kills survived with the books balanced (and %d rounds '
                    'that ended before their kill); killed during %s; %d transfers, %d key redemptions, %d orders, '
-                   '%d refunds committed'
+                   '%d refunds committed; %d ledger rows agree with the books'
                    % (seed, survived, a.kills, completed,
                       ', '.join('%s %d' % kv for kv in sorted(during.items())) or 'nothing',
-                      committed['transfer'], committed['redeem'], committed['order'], committed['fail']))
+                      committed['transfer'], committed['redeem'], committed['order'], committed['fail'],
+                      ledger_rows))
         if not failures and survived < a.kills:
             failures.append('only %d kills landed in %d rounds' % (survived, r + 1))
         if failures:

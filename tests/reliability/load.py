@@ -185,7 +185,8 @@ def main():
                    'largest %.1f ms; whole run %.1f s; books %s'
                    % (seed, a.threads, batches * repeat, len(event_us), concurrent_us / 1e6, rate, median, p99, worst,
                       len(window_us), max(window_us) / 1000 if window_us else 0, wall,
-                      'balanced' if not faults else 'NOT balanced'))
+                      ('balanced, %d ledger rows agree' % getattr(books, 'ledger_rows', 0)) if not faults
+                      else 'NOT balanced'))
         print(summary)
         if faults:
             print('  ' + '\n  '.join(faults))

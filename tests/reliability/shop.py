@@ -8,7 +8,12 @@ face value of each card key they redeemed, minus the price of each order they
 placed, plus the price of each order refunded (status 已失败). Everything but
 the transfers is in the database itself (kmxx.wxid names the redeemer, the
 orders table the orderer), so the number of transfers each user was credited
-comes out of the equation, and must be a whole number of at least 0."""
+comes out of the equation, and must be a whole number of at least 0.
+
+The ledger jfmx proves the same books row by row: every user's changes add up
+to the balance, each row's balance is the running sum, the opening rows hold
+the starting points, and each key, order, refund and transfer has exactly
+one row of its kind for its user."""
 import json
 import os
 import sqlite3
@@ -224,6 +229,57 @@ class Books:
                 self.faults.append('%s was credited or charged but has no user row' % wxid)
         self.balance_total = sum(users.values())
         self.users = users
+        self._read_ledger(db, users, start_points)
+
+    def _read_ledger(self, db, users, start_points):
+        has_ledger = db.execute("SELECT count(*) FROM sqlite_master WHERE name='jfmx'").fetchone()[0]
+        if not has_ledger:
+            # Only a file the plug-in never enabled lacks the ledger: nothing has changed yet.
+            if any(users.get(u) != p for u, p in start_points.items()) or set(users) - set(start_points):
+                self.faults.append('points changed but the file has no ledger')
+            return
+        rows = {}
+        for wxid, bd, ye, lx, gl in db.execute('SELECT wxid,bd,ye,lx,gl FROM jfmx ORDER BY rowid'):
+            rows.setdefault(wxid, []).append((int(bd), int(ye), lx, gl))
+        expected_refs = {}  # (wxid, kind) -> sorted references the other tables imply
+        for km, wxid in db.execute("SELECT km,wxid FROM kmxx WHERE zt='已使用' AND mr<>?", (GENERATED_FACE,)):
+            expected_refs.setdefault((wxid, '卡密充值'), []).append(km)
+        for wxid, code, status in db.execute('SELECT 微信id,邀请码,状态 FROM 订单列表'):
+            expected_refs.setdefault((wxid, '下单扣除'), []).append(code)
+            if status == '已失败':
+                expected_refs.setdefault((wxid, '失败退款'), []).append(code)
+        for wxid in set(users) | set(rows):
+            total = 0
+            refs = {}
+            openings = []
+            for bd, ye, lx, gl in rows.get(wxid, []):
+                total += bd
+                if ye != total:
+                    self.faults.append('ledger of %s: a row leaves %d where its changes add up to %d' % (wxid, ye, total))
+                    break
+                if lx == '期初':
+                    openings.append(bd)
+                else:
+                    refs.setdefault(lx, []).append(gl)
+            if total != users.get(wxid, 0):
+                self.faults.append('ledger of %s adds up to %d, the balance is %d' % (wxid, total, users.get(wxid, 0)))
+            if openings != ([start_points[wxid]] if wxid in start_points else []):
+                self.faults.append('ledger of %s has the opening rows %r' % (wxid, openings))
+            for kind in ('卡密充值', '下单扣除', '失败退款'):
+                if sorted(refs.get(kind, [])) != sorted(expected_refs.get((wxid, kind), [])):
+                    self.faults.append('ledger of %s: %s rows for %r, the tables say %r' %
+                                       (wxid, kind, sorted(refs.get(kind, [])),
+                                        sorted(expected_refs.get((wxid, kind), []))))
+            transfers = refs.get('转账充值', [])
+            # The reference is the amount as the host wrote it ("10", or with leading zeros).
+            if (len(transfers) != self.transfers.get(wxid, 0)
+                    or any(float(t) != float(TRANSFER_AMOUNT) for t in transfers)):
+                self.faults.append('ledger of %s: %d transfer rows, the balance implies %d' %
+                                   (wxid, len(transfers), self.transfers.get(wxid, 0)))
+            unknown = set(refs) - {'卡密充值', '下单扣除', '失败退款', '转账充值'}
+            if unknown:
+                self.faults.append('ledger of %s: rows of kinds %s' % (wxid, sorted(unknown)))
+        self.ledger_rows = sum(len(r) for r in rows.values())
 
     def total_transfers(self):
         return sum(self.transfers.values()) if hasattr(self, 'transfers') else 0

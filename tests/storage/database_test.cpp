@@ -80,7 +80,7 @@ class DatabaseTest : public ::testing::Test {
 // What the file holds, written out here rather than taken from the statements
 // that made it: the tables, columns and lookup indexes the chat side and the
 // window rely on, and which existing shops' files already have.
-TEST_F(DatabaseTest, ANewFileGetsTheFourTablesAndTheIndexes) {
+TEST_F(DatabaseTest, ANewFileGetsTheFourTablesTheLedgerAndTheIndexes) {
   OpenDatabase(ConfigDir());
   ASSERT_TRUE(PluginDb().IsOpen());
   EXPECT_TRUE(std::filesystem::exists(DbPath()));
@@ -89,34 +89,51 @@ TEST_F(DatabaseTest, ANewFileGetsTheFourTablesAndTheIndexes) {
       {"kmxx", "km TEXT,mr TEXT,zt TEXT,wxid TEXT,name TEXT"},
       {"spxx", "spid TEXT,spmc TEXT,spjg TEXT,xcxbs TEXT,yqmcs TEXT,cgbs TEXT,sbbs TEXT,yqmz TEXT,yqmy TEXT,wxid TEXT,zt TEXT"},
       {"订单列表", "微信id TEXT,微信昵称 TEXT,订单名称 TEXT,订单价格 TEXT,邀请码 TEXT,状态 TEXT,时间 TEXT"},
+      {"jfmx", "wxid TEXT,bd TEXT,ye TEXT,lx TEXT,gl TEXT,sj TEXT"},
   };
   for (const auto& [table, columns] : tables)
     EXPECT_EQ(Rows("SELECT name||' '||type FROM pragma_table_info(?) ORDER BY cid", {table}), columns) << table;
-  EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", {}), "kmxx,spxx,yhxx,订单列表");
+  EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", {}), "jfmx,kmxx,spxx,yhxx,订单列表");
   EXPECT_EQ(Rows("SELECT m.name||' '||m.tbl_name||'('||i.name||')' FROM sqlite_master m, pragma_index_info(m.name) i "
                  "WHERE m.type='index' ORDER BY m.name",
                  {}),
-            "idx_kmxx_km kmxx(km),idx_order_code 订单列表(邀请码),idx_yhxx_wxid yhxx(wxid),idx_yhxx_yqm yhxx(yqm)");
-  for (const char* table : {"yhxx", "kmxx", "spxx", "订单列表"}) {
+            "idx_jfmx_wxid jfmx(wxid),idx_kmxx_km kmxx(km),idx_order_code 订单列表(邀请码),idx_yhxx_wxid yhxx(wxid),"
+            "idx_yhxx_yqm yhxx(yqm)");
+  for (const char* table : {"yhxx", "kmxx", "spxx", "订单列表", "jfmx"}) {
     SqliteTable t;
     ASSERT_TRUE(t.Open(table, PluginDb())) << table;
     EXPECT_FALSE(t.Next()) << table;
   }
 }
 
-TEST_F(DatabaseTest, AnExistingFileOnlyGainsTheIndexes) {
+TEST_F(DatabaseTest, AnExistingFileGainsTheIndexesAndTheLedgerWithOpeningRows) {
   {
     SqliteDB db;
     ASSERT_TRUE(db.Open(DbPath(), true));
     for (const char* statement : kSchemaStatements) ASSERT_TRUE(db.Execute(statement));
-    ASSERT_TRUE(db.Execute("INSERT INTO yhxx(wxid,jf) VALUES('u','5')"));
+    // A second row for one wxid is never reached by a lookup: only the first
+    // gets an opening row. A NULL balance reads as 0.
+    for (const char* row : {"('u','5')", "('v',NULL)", "('u','7')", "('w','１２')"}) {
+      ASSERT_TRUE(db.Execute(std::string("INSERT INTO yhxx(wxid,jf) VALUES") + row));
+    }
   }
   OpenDatabase(ConfigDir());
-  EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master WHERE type='index'"), "4");
-  EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT wxid||jf FROM yhxx"), "u5");
+  // Read through the record set, which hands texts over in GBK as the literals are.
+  auto text = [](const std::string& sql) {
+    SqliteDataset ds;
+    std::string value = "<none>";
+    if (ds.Open(sql, PluginDb()) && ds.Next()) ds.ReadField(1, value);
+    return value;
+  };
+  EXPECT_EQ(text("SELECT count(*) FROM sqlite_master WHERE type='index'"), "5");
+  EXPECT_EQ(text("SELECT group_concat(wxid||':'||bd||':'||ye||':'||lx||':'||gl, ' ') FROM jfmx"),
+            "u:5:5:期初: v:0:0:期初: w:１２:１２:期初:");
+  EXPECT_EQ(text("SELECT count(*) FROM jfmx WHERE sj NOT LIKE '%年%月%日%'"), "0");
+  EXPECT_EQ(text("SELECT group_concat(wxid||jf) FROM yhxx"), "u5,u7,w１２");
   OpenDatabase(ConfigDir());  // a second open changes nothing
-  EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master"), "8");
-  EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM yhxx"), "1");
+  sqlite3* h = PluginDb().Handle();
+  EXPECT_EQ(Raw(h, "SELECT count(*) FROM sqlite_master"), "10");
+  EXPECT_EQ(Raw(h, "SELECT count(*) FROM jfmx"), "3");
 }
 
 TEST_F(DatabaseTest, AnExistingFileIsNeverRepaired) {
@@ -127,7 +144,7 @@ TEST_F(DatabaseTest, AnExistingFileIsNeverRepaired) {
   } cases[] = {
       {"empty file", {}, "<null>"},
       {"users only", {"CREATE TABLE yhxx(wxid TEXT,name TEXT,jf TEXT,zt TEXT,yqm TEXT)"},
-       "table:yhxx index:idx_yhxx_wxid index:idx_yhxx_yqm"},
+       "table:yhxx index:idx_yhxx_wxid index:idx_yhxx_yqm table:jfmx index:idx_jfmx_wxid"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(DbPath());

@@ -102,6 +102,18 @@ INSERT INTO kmxx(km,mr,zt) VALUES('TOVUconcurrent01','100','未使用');
     print('%-20s %s (expected %s)' % ('order rows', orders, 100))
     if orders != 100:
         failed.append('order rows')
+    # The ledger, written in each change's transaction, tells the same story
+    # row by row: the opening 1000, then one row per change, running sums intact.
+    kinds = dict(db.execute('SELECT lx,count(*) FROM jfmx GROUP BY lx').fetchall())
+    expected_kinds = {'期初': 1, '转账充值': 240, '下单扣除': 100, '卡密充值': 1}
+    running, running_ok = 0, True
+    for bd, ye in db.execute("SELECT bd,ye FROM jfmx WHERE wxid='wxid_c' ORDER BY rowid"):
+        running += int(bd)
+        running_ok = running_ok and int(ye) == running
+    print('%-20s %s (expected %s)' % ('ledger rows', kinds, expected_kinds))
+    print('%-20s %s, running sums %s' % ('ledger sum', running, 'intact' if running_ok else 'BROKEN'))
+    if kinds != expected_kinds or not running_ok or running != 1000 + 240 * 100 - 100 * 10 + 100:
+        failed.append('ledger')
     sys.exit(1 if failed else 0)
 finally:
     shutil.rmtree(work, ignore_errors=True)

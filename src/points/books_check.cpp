@@ -1,0 +1,125 @@
+#include "points/books_check.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "chat/text_rules.h"
+#include "platform/code_page.h"
+#include "storage/database.h"
+#include "storage/sqlite_db.h"
+
+namespace quorvel {
+namespace {
+
+constexpr size_t kListedMismatches = 10;
+
+// One statement on the raw handle: a million rows read through the record set
+// classes would pay a GBK conversion for every text.
+class Rows {
+ public:
+  Rows(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
+    }
+  }
+  ~Rows() { sqlite3_finalize(stmt_); }
+  Rows(const Rows&) = delete;
+  Rows& operator=(const Rows&) = delete;
+
+  bool Ok() const { return stmt_ != nullptr; }
+  bool Next() {
+    onRow_ = stmt_ && sqlite3_step(stmt_) == SQLITE_ROW;
+    return onRow_;
+  }
+  bool OnRow() const { return onRow_; }
+  std::string_view Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string_view();
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  bool onRow_ = false;
+};
+
+// A stored number read as the chat side reads it (TextToInt on the GBK text).
+int64_t Points(std::string_view utf8) {
+  size_t i = 0;
+  while (i < utf8.size() && (utf8[i] == ' ' || (utf8[i] >= '\t' && utf8[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < utf8.size() && (utf8[i] == '+' || utf8[i] == '-')) negative = utf8[i++] == '-';
+  int64_t magnitude = 0;
+  for (; i < utf8.size() && utf8[i] >= '0' && utf8[i] <= '9'; ++i) {
+    magnitude = std::min<int64_t>(magnitude * 10 + (utf8[i] - '0'), int64_t{INT32_MAX} + 1);
+  }
+  // A full-width form (not ASCII) may continue or start the number.
+  if (i < utf8.size() && static_cast<unsigned char>(utf8[i]) >= 0x80) return TextToInt(Utf8ToGbkLossy(utf8));
+  if (negative) return -magnitude;
+  return std::min<int64_t>(magnitude, INT32_MAX);
+}
+
+void NoteMismatch(BooksReport& report, std::string_view wxid) {
+  if (report.firstMismatched.size() < kListedMismatches) report.firstMismatched.push_back(Utf8ToGbkLossy(wxid));
+  ++report.mismatched;
+}
+
+}  // namespace
+
+BooksReport CheckBooks() {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  BooksReport report;
+  sqlite3* db = PluginDb().Handle();
+  if (!db) return report;
+  // Both in wxid order through their indexes; rowid order within a user is the
+  // order the changes were made in. A user's first row is the one every
+  // lookup takes.
+  Rows users(db, "SELECT wxid,jf FROM yhxx ORDER BY wxid,rowid");
+  Rows ledger(db, "SELECT wxid,bd,ye FROM jfmx ORDER BY wxid,rowid");
+  if (!users.Ok() || !ledger.Ok()) return report;
+  report.checked = true;
+  users.Next();
+  ledger.Next();
+  while (users.OnRow() || ledger.OnRow()) {
+    // The next wxid in either list.
+    std::string wxid;
+    if (!ledger.OnRow() || (users.OnRow() && users.Text(0) <= ledger.Text(0))) {
+      wxid = users.Text(0);
+    } else {
+      wxid = ledger.Text(0);
+    }
+    bool hasUser = false;
+    int64_t balance = 0;
+    if (users.OnRow() && users.Text(0) == wxid) {
+      hasUser = true;
+      balance = Points(users.Text(1));
+      ++report.users;
+      while (users.Next() && users.Text(0) == wxid) {
+      }
+    }
+    int64_t sum = 0;
+    bool runningOk = true;
+    for (; ledger.OnRow() && ledger.Text(0) == wxid; ledger.Next()) {
+      sum += Points(ledger.Text(1));
+      if (Points(ledger.Text(2)) != sum) runningOk = false;
+    }
+    // A user removed outside the window has no row and no closing ledger row.
+    if (!runningOk || sum != (hasUser ? balance : 0)) NoteMismatch(report, wxid);
+  }
+  return report;
+}
+
+std::string BooksLogLine(const BooksReport& report) {
+  std::string line = "插件例子消息 | 积分对账：" + std::to_string(report.users) + "个用户，";
+  if (report.mismatched == 0) return line + "全部相符";
+  line += std::to_string(report.mismatched) + "个不符：";
+  for (size_t i = 0; i < report.firstMismatched.size(); ++i) {
+    if (i > 0) line += "，";
+    line += report.firstMismatched[i];
+  }
+  return line;
+}
+
+}  // namespace quorvel

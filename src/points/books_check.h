@@ -1,0 +1,24 @@
+#pragma once
+// Proof of the points: for every user the ledger's changes add up to the
+// balance, and each ledger row's balance is the running sum of the user's rows.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+struct BooksReport {
+  bool checked = false;  // false when there is no database or no ledger to read
+  int64_t users = 0;     // users in yhxx (one per wxid)
+  int64_t mismatched = 0;
+  std::vector<std::string> firstMismatched;  // up to ten wxids, in wxid order
+};
+
+// Reads yhxx and jfmx once each, in wxid order. Takes PluginLock().
+BooksReport CheckBooks();
+
+// The log line for the report: "插件例子消息 | 积分对账：" + users + "个用户，全部相符",
+// or "...个用户，" + n + "个不符：" + the first ten wxids joined by "，".
+std::string BooksLogLine(const BooksReport& report);
+
+}  // namespace quorvel

@@ -1,0 +1,149 @@
+#include "points/points_book.h"
+
+#include <atomic>
+
+#include "chat/text_rules.h"
+#include "platform/clock.h"
+#include "storage/database.h"
+#include "storage/sqlite_dataset.h"
+#include "storage/sqlite_db.h"
+#include "storage/transaction.h"
+
+namespace quorvel {
+
+const char kLedgerTransfer[] = "转账充值";
+const char kLedgerCardKey[] = "卡密充值";
+const char kLedgerOrderCharge[] = "下单扣除";
+const char kLedgerRefund[] = "失败退款";
+const char kLedgerUserDeleted[] = "删除用户";
+const char kLedgerOpening[] = "期初";
+
+namespace {
+
+std::atomic<bool> ledgerWrites{true};
+
+struct Account {
+  int64_t rowid = 0;
+  std::string balance;
+};
+
+bool FindAccount(SqliteDB& db, const std::string& wxid, Account& account) {
+  SqliteDataset ds;
+  return ds.Open("SELECT rowid,jf FROM yhxx WHERE wxid=? ORDER BY rowid LIMIT 1", db, {wxid}) && ds.Next() &&
+         ds.ReadField(1, account.rowid) && ds.ReadField(2, account.balance);
+}
+
+// One ledger row: the change and the balance it left.
+bool WriteLedger(SqliteDB& db, const std::string& wxid, double change, const std::string& balance, const char* kind,
+                 const std::string& reference) {
+  if (!ledgerWrites.load(std::memory_order_relaxed)) return true;
+  // 0.0 + change: a change of -0 is written "0".
+  return db.Execute("INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) VALUES(?,?,?,?,?,?)",
+                    {wxid, NumberText(0.0 + change), balance, std::string(kind), reference, TimeText(NowLocal())});
+}
+
+PointsChange Outcome(PointsOutcome outcome) {
+  PointsChange change;
+  change.outcome = outcome;
+  if (outcome == PointsOutcome::WriteFailed) change.error = PluginDb().ErrorText();
+  return change;
+}
+
+// The database's reason is taken before the guard rolls back and clears it.
+PointsChange Finish(bool ok, Transaction& tx, std::string balance) {
+  PointsChange change;
+  if (ok && tx.Commit()) {
+    change.outcome = PointsOutcome::Done;
+    change.balance = std::move(balance);
+  } else {
+    change.error = PluginDb().ErrorText();
+  }
+  return change;
+}
+
+}  // namespace
+
+bool CreditFits(int32_t balance, int64_t credit) {
+  if (credit <= 0) return true;
+  return balance < INT32_MAX && static_cast<int64_t>(balance) + credit <= INT32_MAX;
+}
+
+bool FindUserPoints(const std::string& wxid, std::string& balance) {
+  Account account;
+  if (!FindAccount(PluginDb(), wxid, account)) return false;
+  balance = account.balance;
+  return true;
+}
+
+PointsChange CreditPoints(const std::string& wxid, const std::string& nickname, int64_t points,
+                           const std::string& firstText, const char* kind, const std::string& reference) {
+  SqliteDB& db = PluginDb();
+  Transaction tx(db);
+  if (!tx.Active()) return Outcome(PointsOutcome::WriteFailed);
+  Account account;
+  if (FindAccount(db, wxid, account)) {
+    const int32_t current = TextToInt(account.balance);
+    if (!CreditFits(current, points)) return Outcome(PointsOutcome::OverLimit);
+    const std::string newBalance = NumberText(static_cast<double>(current) + static_cast<double>(points));
+    return Finish(db.Execute("UPDATE yhxx SET jf=? WHERE rowid=?", {newBalance, account.rowid}) &&
+                      WriteLedger(db, wxid, static_cast<double>(points), newBalance, kind, reference),
+                  tx, newBalance);
+  }
+  // A first credit is counted as what its stored text reads back as.
+  const int32_t counted = TextToInt(firstText);
+  if (!CreditFits(0, points) || !CreditFits(0, counted)) return Outcome(PointsOutcome::OverLimit);
+  const std::string newBalance = firstText;
+  return Finish(db.Execute("INSERT INTO yhxx(wxid,name,jf) VALUES(?,?,?)", {wxid, nickname, firstText}) &&
+                    WriteLedger(db, wxid, counted, newBalance, kind, reference),
+                tx, newBalance);
+}
+
+PointsChange ChargeOrder(const std::string& wxid, const std::string& price, const std::string& code) {
+  SqliteDB& db = PluginDb();
+  Transaction tx(db);
+  Account account;
+  if (!FindAccount(db, wxid, account)) return Outcome(PointsOutcome::NoUser);
+  if (!tx.Active()) return Outcome(PointsOutcome::WriteFailed);
+  const int32_t current = TextToInt(account.balance);
+  const int32_t charge = TextToInt(price);
+  if (current < charge) return Outcome(PointsOutcome::TooFew);
+  // A negative price adds points: it must not carry the balance past the limit.
+  if (!CreditFits(current, -static_cast<int64_t>(charge))) return Outcome(PointsOutcome::OverLimit);
+  const std::string newBalance = SubtractPoints(account.balance, price);
+  return Finish(db.Execute("UPDATE yhxx SET jf=?,yqm=? WHERE rowid=?", {newBalance, code, account.rowid}) &&
+                    WriteLedger(db, wxid, 0.0 - charge, newBalance, kLedgerOrderCharge, code),
+                tx, newBalance);
+}
+
+PointsChange RefundOrder(const std::string& wxid, const std::string& price, const std::string& code) {
+  SqliteDB& db = PluginDb();
+  Transaction tx(db);
+  Account account;
+  if (!FindAccount(db, wxid, account)) return Outcome(PointsOutcome::NoUser);
+  if (!tx.Active()) return Outcome(PointsOutcome::WriteFailed);
+  const int32_t current = TextToInt(account.balance);
+  const int32_t refund = TextToInt(price);
+  if (!CreditFits(current, refund)) return Outcome(PointsOutcome::OverLimit);
+  const std::string newBalance = AddPoints(account.balance, price);
+  return Finish(db.Execute("UPDATE yhxx SET jf=? WHERE rowid=?", {newBalance, account.rowid}) &&
+                    WriteLedger(db, wxid, refund, newBalance, kLedgerRefund, code),
+                tx, newBalance);
+}
+
+PointsChange DeleteUser(const std::string& wxid) {
+  SqliteDB& db = PluginDb();
+  Transaction tx(db);
+  if (!tx.Active()) return Outcome(PointsOutcome::WriteFailed);
+  Account account;
+  bool ok = true;
+  if (FindAccount(db, wxid, account)) {
+    ok = WriteLedger(db, wxid, 0.0 - TextToInt(account.balance), "0", kLedgerUserDeleted, "");
+  }
+  return Finish(ok && db.Execute("DELETE FROM yhxx WHERE wxid=?", {wxid}), tx, "0");
+}
+
+namespace points_testing {
+void SetLedgerWrites(bool on) { ledgerWrites.store(on, std::memory_order_relaxed); }
+}  // namespace points_testing
+
+}  // namespace quorvel

@@ -1,0 +1,74 @@
+#pragma once
+// The users' points. Every change of a balance goes through here: the user's
+// row in yhxx is found (or created by a top-up), the 32-bit limit checked, the
+// balance written and one row added to the ledger jfmx, all in the caller's
+// transaction, so a balance and its books never part.
+//
+// Call with PluginLock() held. Each operation takes a Transaction guard of its
+// own, which joins the caller's when one is open (the caller then commits the
+// whole) and commits by itself otherwise.
+#include <cstdint>
+#include <string>
+
+namespace quorvel {
+
+// The kinds of change, as the ledger names them (lx).
+extern const char kLedgerTransfer[];     // "转账充值", reference: the amount text
+extern const char kLedgerCardKey[];      // "卡密充值", reference: the key
+extern const char kLedgerOrderCharge[];  // "下单扣除", reference: the order's code
+extern const char kLedgerRefund[];       // "失败退款", reference: the order's code
+extern const char kLedgerUserDeleted[];  // "删除用户", no reference
+extern const char kLedgerOpening[];      // "期初", no reference
+
+enum class PointsOutcome {
+  Done,
+  NoUser,       // charges and refunds need the user's row
+  TooFew,       // a charge larger than the balance
+  OverLimit,    // the balance would pass 2147483647
+  WriteFailed,  // no database, or a write failed: nothing was changed
+};
+
+// What a change did: its outcome, the balance text written, and for
+// WriteFailed what the database said.
+struct PointsChange {
+  PointsOutcome outcome = PointsOutcome::WriteFailed;
+  std::string balance;
+  std::string error;
+  bool Done() const { return outcome == PointsOutcome::Done; }
+};
+
+// The user's balance text as stored (the first row with the wxid); false
+// when the user has no row.
+bool FindUserPoints(const std::string& wxid, std::string& balance);
+
+// Credits `points` to the user, creating the row with the nickname when there
+// is none. A new row's balance is `firstText` exactly as the crediting side
+// formed it (a face value "50.5" is stored as typed); `points` is what is
+// counted.
+PointsChange CreditPoints(const std::string& wxid, const std::string& nickname, int64_t points,
+                          const std::string& firstText, const char* kind, const std::string& reference);
+
+// Charges an order's price (its integer value) and records its code on the
+// user's row. An equal balance is enough.
+PointsChange ChargeOrder(const std::string& wxid, const std::string& price, const std::string& code);
+
+// Pays a failed order's price back to the user who was charged it. A user
+// without a row (deleted since) gets nothing: rows are created by top-ups only.
+PointsChange RefundOrder(const std::string& wxid, const std::string& price, const std::string& code);
+
+// Removes every row of the user, after a ledger row that takes the balance
+// to 0. Done also when the user has no row.
+PointsChange DeleteUser(const std::string& wxid);
+
+// Whether a credit keeps the balance within the 32-bit range balances are read
+// back in. A credit may land exactly on 2147483647. A balance already at the
+// limit may stand for more (older files), so it takes no further credit.
+bool CreditFits(int32_t balance, int64_t credit);
+
+namespace points_testing {
+// Benchmarks only: with false the ledger rows are not written, to measure
+// what they cost.
+void SetLedgerWrites(bool on);
+}  // namespace points_testing
+
+}  // namespace quorvel

@@ -1,0 +1,178 @@
+// The points book on a real database file: every change with its ledger row
+// in one transaction, the outcomes that change nothing, and the books check.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "storage/config_dir.h"
+#include "points/books_check.h"
+#include "points/points_book.h"
+#include "storage/database.h"
+#include "storage/sqlite_dataset.h"
+#include "storage/sqlite_db.h"
+#include "temp_dir.h"
+
+namespace quorvel {
+namespace {
+
+class PointsBookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ConfigDir() = dir.Dir();
+    OpenDatabase(ConfigDir());
+    ASSERT_TRUE(PluginDb().IsOpen());
+  }
+  void TearDown() override {
+    PluginDb().Close();
+    ConfigDir().clear();
+  }
+
+  // The column texts of every row of the query, joined by "|", rows by " ".
+  static std::string Query(const std::string& sql) {
+    SqliteDataset ds;
+    std::string result;
+    if (!ds.Open(sql, PluginDb())) return "<error>";
+    ds.First();
+    while (ds.Next()) {
+      if (!result.empty()) result += " ";
+      std::string row;
+      for (int column = 1;; ++column) {
+        std::string value;
+        if (!ds.ReadField(column, value)) break;
+        row += (column > 1 ? "|" : "") + value;
+      }
+      result += row;
+    }
+    return result;
+  }
+  static std::string Ledger() { return Query("SELECT wxid,bd,ye,lx,gl FROM jfmx ORDER BY rowid"); }
+  static std::string Balances() { return Query("SELECT wxid,jf,ifnull(yqm,'') FROM yhxx ORDER BY rowid"); }
+
+  // The balance a change wrote, or why it wrote nothing.
+  static std::string Written(const PointsChange& change) {
+    return change.Done() ? change.balance : "<not done: " + change.error + ">";
+  }
+
+  std::lock_guard<std::recursive_mutex> lock{PluginLock()};
+  test::TempDir dir;
+};
+
+TEST_F(PointsBookTest, EveryKindOfChangeWritesOneLedgerRowAndTheBooksHold) {
+  EXPECT_EQ(Written(CreditPoints("u1", "Alice", 1000, "1000", kLedgerTransfer, "10")), "1000");
+  EXPECT_EQ(Written(CreditPoints("u1", "Alice", 50, "50", kLedgerCardKey, "TOVUkey")), "1050");
+  EXPECT_EQ(Written(ChargeOrder("u1", "12.5", "C1")), "1038");  // 12.5 charges 12
+  EXPECT_EQ(Written(RefundOrder("u1", "12.5", "C1")), "1050");
+  EXPECT_EQ(CreditPoints("u2", "Bob", 7, "7", kLedgerTransfer, "0.07").outcome, PointsOutcome::Done);
+  EXPECT_EQ(DeleteUser("u2").outcome, PointsOutcome::Done);
+  EXPECT_EQ(Balances(), "u1|1050|C1");
+  EXPECT_EQ(Ledger(),
+            "u1|1000|1000|转账充值|10 u1|50|1050|卡密充值|TOVUkey u1|-12|1038|下单扣除|C1 u1|12|1050|失败退款|C1 "
+            "u2|7|7|转账充值|0.07 u2|-7|0|删除用户|");
+  EXPECT_EQ(Query("SELECT count(*) FROM jfmx WHERE sj NOT LIKE '%年%月%日%'"), "0");
+
+  const BooksReport books = CheckBooks();
+  EXPECT_TRUE(books.checked);
+  EXPECT_EQ(books.users, 1);
+  EXPECT_EQ(books.mismatched, 0);
+  EXPECT_EQ(BooksLogLine(books), "插件例子消息 | 积分对账：1个用户，全部相符");
+}
+
+TEST_F(PointsBookTest, AFirstCreditKeepsItsTextAndCountsItsIntegerValue) {
+  ASSERT_EQ(Written(CreditPoints("u1", "A", 50, "50.5", kLedgerCardKey, "K1")), "50.5");
+  ASSERT_EQ(Written(CreditPoints("u1", "A", 30, "30", kLedgerCardKey, "K2")), "80");
+  EXPECT_EQ(Ledger(), "u1|50|50.5|卡密充值|K1 u1|30|80|卡密充值|K2");
+  EXPECT_EQ(CheckBooks().mismatched, 0);
+}
+
+TEST_F(PointsBookTest, RefusedChangesWriteNothing) {
+  ASSERT_EQ(CreditPoints("rich", "R", 2147483600, "2147483600", kLedgerTransfer, "x").outcome, PointsOutcome::Done);
+  ASSERT_EQ(CreditPoints("poor", "P", 10, "10", kLedgerTransfer, "x").outcome, PointsOutcome::Done);
+  const std::string before = Balances() + " / " + Ledger();
+  struct Case {
+    const char* name;
+    PointsOutcome outcome;
+    PointsOutcome expected;
+  };
+  const Case cases[] = {
+      {"charge of a user without a row", ChargeOrder("nobody", "5", "C").outcome, PointsOutcome::NoUser},
+      {"charge above the balance", ChargeOrder("poor", "11", "C").outcome, PointsOutcome::TooFew},
+      {"refund to a user without a row", RefundOrder("nobody", "5", "C").outcome, PointsOutcome::NoUser},
+      {"credit past the limit", CreditPoints("rich", "R", 48, "48", kLedgerTransfer, "x").outcome,
+       PointsOutcome::OverLimit},
+      {"refund past the limit", RefundOrder("rich", "48", "C").outcome, PointsOutcome::OverLimit},
+      {"first credit past the limit", CreditPoints("new", "N", 2147483648, "2147483648", kLedgerTransfer, "x").outcome,
+       PointsOutcome::OverLimit},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.outcome, c.expected) << c.name;
+  EXPECT_EQ(Balances() + " / " + Ledger(), before);
+
+  // Landing exactly on the limit is allowed, and so is an equal balance for a charge.
+  EXPECT_EQ(Written(CreditPoints("rich", "R", 47, "47", kLedgerTransfer, "x")), "2147483647");
+  EXPECT_EQ(Written(ChargeOrder("poor", "10", "C")), "0");
+  EXPECT_EQ(CheckBooks().mismatched, 0);
+}
+
+TEST_F(PointsBookTest, ABalanceIsNotChangedWhenItsLedgerRowCannotBeWritten) {
+  ASSERT_EQ(CreditPoints("u1", "A", 100, "100", kLedgerTransfer, "1").outcome, PointsOutcome::Done);
+  ASSERT_TRUE(PluginDb().Execute("ALTER TABLE jfmx RENAME TO jfmx_away"));
+  const PointsChange refused = CreditPoints("u1", "A", 5, "5", kLedgerTransfer, "1");
+  EXPECT_EQ(refused.outcome, PointsOutcome::WriteFailed);
+  EXPECT_EQ(refused.error, "no such table: jfmx");  // the reason survives the rollback
+  EXPECT_EQ(CreditPoints("u2", "B", 5, "5", kLedgerTransfer, "1").outcome, PointsOutcome::WriteFailed);
+  EXPECT_EQ(ChargeOrder("u1", "10", "C").outcome, PointsOutcome::WriteFailed);
+  EXPECT_EQ(DeleteUser("u1").outcome, PointsOutcome::WriteFailed);
+  EXPECT_EQ(Balances(), "u1|100|");
+}
+
+TEST_F(PointsBookTest, TheBooksCheckNamesEveryUserWhoseRowsDoNotAddUp) {
+  for (int i = 0; i < 14; ++i) {
+    const std::string wxid = "u" + std::to_string(10 + i);
+    ASSERT_EQ(CreditPoints(wxid, "N", 10, "10", kLedgerTransfer, "1").outcome, PointsOutcome::Done);
+    ASSERT_EQ(ChargeOrder(wxid, "4", "C").outcome, PointsOutcome::Done);
+  }
+  // Balances changed behind the ledger's back, a row's balance not the running
+  // sum, and a user removed without the window.
+  ASSERT_TRUE(PluginDb().Execute("UPDATE yhxx SET jf='7' WHERE wxid IN ('u23','u21','u19','u18','u17','u16','u15')"));
+  ASSERT_TRUE(PluginDb().Execute("UPDATE jfmx SET ye='9' WHERE wxid IN ('u14','u13') AND lx='转账充值'"));
+  ASSERT_TRUE(PluginDb().Execute("DELETE FROM yhxx WHERE wxid IN ('u12','u11')"));
+  const BooksReport books = CheckBooks();
+  EXPECT_EQ(books.users, 12);
+  EXPECT_EQ(books.mismatched, 11);
+  EXPECT_EQ(BooksLogLine(books),
+            "插件例子消息 | 积分对账：12个用户，11个不符：u11，u12，u13，u14，u15，u16，u17，u18，u19，u21");
+}
+
+// An older file's balances in every form they were stored in: the opening rows
+// hold them as they are, and the check reads both as the chat side does.
+TEST_F(PointsBookTest, AnOlderFileOpensWithBooksThatHold) {
+  PluginDb().Close();
+  std::remove(dir.File("tovu.db").c_str());
+  {
+    SqliteDB db;
+    ASSERT_TRUE(db.Open(dir.File("tovu.db"), true));
+    for (const char* statement : kSchemaStatements) ASSERT_TRUE(db.Execute(statement));
+    int n = 0;
+    for (const char* jf : {"１２", " 7", "50.5", "", "99999999999", "-3", "1２"}) {
+      ASSERT_TRUE(db.Execute("INSERT INTO yhxx(wxid,jf) VALUES(?,?)", {"u" + std::to_string(n++), std::string(jf)}));
+    }
+    ASSERT_TRUE(db.Execute("INSERT INTO yhxx(wxid) VALUES('u_null')"));
+  }
+  OpenDatabase(ConfigDir());
+  const BooksReport books = CheckBooks();
+  EXPECT_EQ(books.users, 8);
+  EXPECT_EQ(BooksLogLine(books), "插件例子消息 | 积分对账：8个用户，全部相符");
+  // A changed balance no longer matches its opening row.
+  ASSERT_TRUE(PluginDb().Execute("UPDATE yhxx SET jf='13' WHERE wxid='u6'"));
+  EXPECT_EQ(BooksLogLine(CheckBooks()), "插件例子消息 | 积分对账：8个用户，1个不符：u6");
+}
+
+TEST_F(PointsBookTest, TheBooksCheckNeedsADatabase) {
+  PluginDb().Close();
+  EXPECT_FALSE(CheckBooks().checked);
+}
+
+}  // namespace
+}  // namespace quorvel

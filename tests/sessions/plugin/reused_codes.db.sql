@@ -1,0 +1,16 @@
+CREATE TABLE yhxx(wxid TEXT,name TEXT,jf TEXT,zt TEXT,yqm TEXT);
+CREATE TABLE kmxx(km TEXT,mr TEXT,zt TEXT,wxid TEXT,name TEXT);
+CREATE TABLE spxx(spid TEXT,spmc TEXT,spjg TEXT,xcxbs TEXT,yqmcs TEXT,cgbs TEXT,sbbs TEXT,yqmz TEXT,yqmy TEXT,wxid TEXT,zt TEXT);
+CREATE TABLE 订单列表(微信id TEXT,微信昵称 TEXT,订单名称 TEXT,订单价格 TEXT,邀请码 TEXT,状态 TEXT,时间 TEXT);
+INSERT INTO yhxx(wxid,name,jf,yqm) VALUES('wxid_u1','Alice','100','R9');
+INSERT INTO yhxx(wxid,name,jf,yqm) VALUES('wxid_u2','Bob','50','R3');
+INSERT INTO yhxx(wxid,name,jf,yqm) VALUES('wxid_u3','Cara','20','R2');
+INSERT INTO spxx VALUES('1','名称五','5','pages/five','code','已完成','已失败','code:',',','wxid_f','开启');
+INSERT INTO spxx VALUES('2','名称七','9','pages/seven','code','已完成','已失败','code:',',','wxid_f','开启');
+INSERT INTO 订单列表 VALUES('wxid_u1','Alice','名称五','5','R1','已完成','2026年1月2日3时4分5秒');
+INSERT INTO 订单列表 VALUES('wxid_u1','Alice','名称七','7','R1','进行中','2026年1月2日4时');
+INSERT INTO 订单列表 VALUES('wxid_u2','Bob','名称七','7','R2','进行中','2026年1月3日');
+INSERT INTO 订单列表 VALUES('wxid_u3','Cara','名称五','5','R2','进行中','2026年1月3日5时');
+INSERT INTO 订单列表 VALUES('wxid_u2','Bob','名称五','5','R3','已失败','2026年1月4日');
+INSERT INTO 订单列表 VALUES('wxid_u1','Alice','名称五','5','R4','已完成','2026年1月5日');
+INSERT INTO 订单列表 VALUES('wxid_gone','Gone','名称五','5','R5','进行中','2026年1月6日');
