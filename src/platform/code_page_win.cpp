@@ -1,4 +1,5 @@
 #include "platform/code_page.h"
+#include "platform/wide_text_win.h"
 
 #include <windows.h>
 
@@ -57,6 +58,18 @@ bool Utf8ToGbk(std::string_view utf8, std::string& out) {
     return false;
   }
   return true;
+}
+
+bool GbkToWide(std::string_view gbk, std::wstring& wide) { return ToWide(kGbk, gbk, wide); }
+
+std::string WideToGbkLossy(const std::wstring& wide) {
+  std::string out;
+  if (wide.empty()) return out;
+  int n = WideCharToMultiByte(kGbk, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, "?", nullptr);
+  if (n <= 0) return out;
+  out.resize(static_cast<size_t>(n));
+  WideCharToMultiByte(kGbk, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, "?", nullptr);
+  return out;
 }
 
 }  // namespace quorvel

@@ -6,9 +6,17 @@
 namespace quorvel {
 
 bool FileExists(const std::string& path);
-// Appends the bytes at the end of the file, creating it when missing.
-bool AppendToFile(const std::string& path, const std::string& bytes);
-// The folder of the running executable, without a trailing separator.
+
+// The reasons AppendToFile gives for the failures an operator can mend.
+inline constexpr char kNoPermission[] = "没有写入权限";
+inline constexpr char kNoFolder[] = "文件夹不存在";
+inline constexpr char kNameTooLong[] = "文件名过长或无效";
+inline constexpr char kDiskFull[] = "磁盘空间不足";
+
+// Appends the bytes at the end of the file, creating it when missing. On
+// failure `error`, when given, gets the system's reason (GBK).
+bool AppendToFile(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+// The folder of the running executable, without a trailing separator (GBK).
 std::string ExecutableDirectory();
 // The path separator of this system.
 char PathSeparator();
