@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "boundary/config_dir.h"
+#include "platform/never_destroyed.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 
@@ -26,16 +27,17 @@ const char* const kIndexStatements[4] = {
     "CREATE INDEX IF NOT EXISTS idx_order_code ON 订单列表(邀请码)",
 };
 
+// Never destroyed: closing at unload would wait for the plug-in lock under the
+// loader lock, and a worker killed at process exit may hold it. EventStop
+// closes the connection; one left open is rolled back by SQLite's journal.
 SqliteDB& PluginDb() {
-  PluginLock();  // constructed first, so it is destroyed after the connection
-  static SqliteDB db;
-  return db;
+  static NeverDestroyed<SqliteDB> db;
+  return db.Get();
 }
 
 SqliteDataset& SharedDataset() {
-  PluginDb();  // the record set detaches from the connection when destroyed
-  static SqliteDataset dataset;
-  return dataset;
+  static NeverDestroyed<SqliteDataset> dataset;
+  return dataset.Get();
 }
 
 void OpenDatabase() {
