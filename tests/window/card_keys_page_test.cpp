@@ -162,7 +162,7 @@ TEST_F(CardKeysPageTest, QueryThatCannotRunLeavesTheList) {
   Page(3);
   size_t shown = Rows(kList).size();
   {
-    // As after EventStop: the window stays open without a connection.
+    // As when the database could not be opened: the window is open without a connection.
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     PluginDb().Close();
   }
