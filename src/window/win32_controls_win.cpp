@@ -916,12 +916,14 @@ std::string Win32Controls::OperateClose() {
 
 bool Win32Controls::DoShowMessage(const std::string& title, const std::string& text, MessageButtons buttons) {
   ActivationScope activation(impl_->styles.Get());
+  PerMonitorDpiScope dpiAware;  // drawn at the screen's DPI, like the window
   return ShowNotice(impl_->window, title, text, buttons == MessageButtons::OkCancel);
 }
 
 std::optional<std::string> Win32Controls::DoAskInput(const std::string& title, const std::string& prompt,
                                                      const std::string& initial) {
   ActivationScope activation(impl_->styles.Get());
+  PerMonitorDpiScope dpiAware;
   return ShowTextInput(impl_->window, title, prompt, initial);
 }
 
