@@ -3,12 +3,20 @@
 //    (goal: under 1 s);
 //  - generating 100,000 keys in one transaction against one commit per key,
 //    the latter measured on fewer keys and scaled per key (goal: 50× faster).
+//  - the worst wait of a chat message while the largest batch a click may ask
+//    for (100,000 keys) is generated, against the same messages on an idle
+//    shop (goal: under 1 s).
 // Prints each figure with PASS or FAIL; exits 1 when a goal is missed.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
+#include "chat/dispatcher.h"
 #include "storage/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
@@ -98,11 +106,66 @@ bool GenerateBench() {
   return Report("one transaction faster by (goal >= 50x)", ratio, "x", ratio >= 50.0);
 }
 
+// Balance queries from one chat user, back to back until `stop`; the time each
+// one took, from the call to its return (it waits for the plug-in lock).
+std::vector<double> ChatWaits(const std::atomic<bool>& stop, int atLeast) {
+  PrivateMessage query;
+  query.robotWxid = "wxid_bot";
+  query.type = 1;
+  query.senderWxid = "wxid_u1";
+  query.senderNickname = "Nick";
+  query.text = "查询";
+  std::vector<double> waits;
+  while (!stop.load() || static_cast<int>(waits.size()) < atLeast) {
+    Clock::time_point start = Clock::now();
+    DispatchPrivateMessage(query);
+    waits.push_back(SecondsSince(start));
+  }
+  return waits;
+}
+
+bool ChatWaitBench() {
+  Shop shop;
+  {
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    PluginDb().Execute("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_u1','Nick','100')");
+  }
+  std::atomic<bool> stop{true};
+  std::vector<double> idle = ChatWaits(stop, 200);
+
+  auto controls = std::make_unique<HeadlessControls>();
+  HeadlessControls* ui = controls.get();
+  ManagementWindow window(std::move(controls), shop.Dir().Path().string());
+  window.Create();
+  ui->OperateSelectPage(3);
+  ui->OperateSetText("编辑框_卡密面额", "100");
+  ui->OperateSetText("编辑框_生成卡密数量", std::to_string(kMaxCardKeysPerBatch));
+  stop = false;
+  std::vector<double> busy;
+  std::thread chat([&] { busy = ChatWaits(stop, 1); });
+  Clock::time_point start = Clock::now();
+  ui->OperateClick("按钮_生成卡密");
+  window.Settle();  // the batch is stored and the list refilled
+  double batchSeconds = SecondsSince(start);
+  stop = true;
+  chat.join();
+  bool stored = ui->RowCount("超级列表框_卡密") == kMaxCardKeysPerBatch;
+
+  double idleWorst = *std::max_element(idle.begin(), idle.end());
+  double busyWorst = *std::max_element(busy.begin(), busy.end());
+  Report("generate 100000 keys from the window, click to list", batchSeconds, "s", stored);
+  Report("chat messages answered meanwhile", static_cast<double>(busy.size()), "", true);
+  Report("chat message, worst wait on an idle shop", idleWorst * 1e3, "ms", true);
+  Report("  ratio of the two worst waits", busyWorst / idleWorst, "x", true);
+  return Report("chat message, worst wait during the batch (goal < 1 s)", busyWorst, "s", stored && busyWorst < 1.0);
+}
+
 }  // namespace
 }  // namespace quorvel
 
 int main() {
   bool ok = quorvel::FillBench();
   ok = quorvel::GenerateBench() && ok;
+  ok = quorvel::ChatWaitBench() && ok;
   return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "storage/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
+#include "window/management_window.h"
 
 namespace quorvel {
 
@@ -42,6 +43,9 @@ int OnEventEnable() {
 }
 
 int OnEventStop(int changeType) {
+  // The host may unload the library next: the window and its workers end now,
+  // off the loader lock, so nothing of them runs in a library that is gone.
+  CloseManagementWindow();
   {
     // Under the lock, so no handler or window worker is mid-way on the connection.
     std::lock_guard<std::recursive_mutex> lock(PluginLock());

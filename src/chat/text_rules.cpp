@@ -6,22 +6,17 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "text/gbk_text.h"
+
 namespace quorvel {
 namespace {
 
-bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-
-// Bytes of the character starting at `pos`, never past the end.
-size_t CharLength(const std::string& text, size_t pos) {
-  return IsLeadByte(text[pos]) && pos + 1 < text.size() ? 2 : 1;
-}
+bool IsLeadByte(char c) { return IsGbkLeadByte(static_cast<unsigned char>(c)); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // White space as the C library skips it before a number.
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Whether `placeholder` stands at `pos`. Single-byte characters compare with
 // ASCII case ignored; double-byte characters compare exactly, so a trail byte
@@ -37,7 +32,7 @@ bool PlaceholderAt(const std::string& text, size_t pos, const std::string& place
         ++k;
         if (text[pos + k] != placeholder[k]) return false;
       }
-    } else if (AsciiLower(p) != AsciiLower(t)) {
+    } else if (FoldAsciiCase(p) != FoldAsciiCase(t)) {
       return false;
     }
   }
@@ -55,7 +50,7 @@ std::string ReplaceOne(const std::string& text, const std::string& placeholder,
       result += value;
       pos += placeholder.size();
     } else {
-      const size_t n = CharLength(text, pos);
+      const size_t n = GbkCharLength(text, pos);
       result.append(text, pos, n);
       pos += n;
     }
@@ -72,7 +67,7 @@ int FindText(const std::string& text, const std::string& needle, int start) {
   if (needle.empty()) return 1;
   while (pos < text.size() && text.size() - pos >= needle.size()) {
     if (text.compare(pos, needle.size(), needle) == 0) return static_cast<int>(pos) + 1;
-    pos += IsLeadByte(text[pos]) ? 2 : 1;
+    pos += GbkCharLength(text, pos);
   }
   return -1;
 }
@@ -119,7 +114,7 @@ std::string FoldFullWidth(const std::string& text) {
   result.reserve(text.size());
   size_t pos = 0;
   while (pos < text.size()) {
-    const size_t n = CharLength(text, pos);
+    const size_t n = GbkCharLength(text, pos);
     if (n == 2) {
       const auto lead = static_cast<unsigned char>(text[pos]);
       const auto trail = static_cast<unsigned char>(text[pos + 1]);

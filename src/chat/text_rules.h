@@ -1,6 +1,6 @@
 #pragma once
 // The text and number rules every chat reply is built with. All texts are GBK
-// byte strings: a byte of 0x80 or above leads a two-byte character.
+// byte strings walked by code page 936's characters (text/gbk_text.h).
 #include <cstdint>
 #include <string>
 #include <utility>

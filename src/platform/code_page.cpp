@@ -1,5 +1,7 @@
 #include "platform/code_page.h"
 
+#include "text/gbk_text.h"
+
 // The lenient conversions, built on the strict ones one character at a time.
 namespace quorvel {
 
@@ -9,9 +11,7 @@ std::string GbkToUtf8Lossy(std::string_view gbk) {
   out.clear();
   size_t i = 0;
   while (i < gbk.size()) {
-    unsigned char c = static_cast<unsigned char>(gbk[i]);
-    size_t len = c < 0x80 ? 1 : 2;
-    if (i + len > gbk.size()) len = 1;
+    size_t len = GbkCharLength(gbk, i);
     std::string piece;
     if (GbkToUtf8(gbk.substr(i, len), piece)) {
       out += piece;

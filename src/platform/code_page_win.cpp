@@ -1,4 +1,5 @@
 #include "platform/code_page.h"
+#include "platform/wide_text_win.h"
 
 #include <windows.h>
 
@@ -76,6 +77,18 @@ std::string WideToBytes(unsigned codePage, std::wstring_view wide) {
   if (n <= 0) return std::string();
   std::string out(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+bool GbkToWide(std::string_view gbk, std::wstring& wide) { return ToWide(kGbk, gbk, wide); }
+
+std::string WideToGbkLossy(const std::wstring& wide) {
+  std::string out;
+  if (wide.empty()) return out;
+  int n = WideCharToMultiByte(kGbk, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, "?", nullptr);
+  if (n <= 0) return out;
+  out.resize(static_cast<size_t>(n));
+  WideCharToMultiByte(kGbk, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, "?", nullptr);
   return out;
 }
 

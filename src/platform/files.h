@@ -6,8 +6,16 @@
 namespace quorvel {
 
 bool FileExists(const std::string& path);
-// Appends the bytes at the end of the file, creating it when missing.
-bool AppendToFile(const std::string& path, const std::string& bytes);
+
+// The reasons AppendToFile gives for the failures an operator can mend.
+inline constexpr char kNoPermission[] = "没有写入权限";
+inline constexpr char kNoFolder[] = "文件夹不存在";
+inline constexpr char kNameTooLong[] = "文件名过长或无效";
+inline constexpr char kDiskFull[] = "磁盘空间不足";
+
+// Appends the bytes at the end of the file, creating it when missing. On
+// failure `error`, when given, gets the system's reason (GBK).
+bool AppendToFile(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 // The folder of the running executable, without a trailing separator. Unlike
 // the other paths here it is UTF-8, as the system names it (the plug-in and
 // the simulator both use it, and only the plug-in speaks GBK).

@@ -3,21 +3,76 @@
 #include "platform/files.h"
 #include "platform/wide_text_win.h"
 
+// Paths are GBK; they reach the system through the wide-character functions
+// with an explicit code page 936 conversion, so a Chinese file name comes out
+// right on a system whose ANSI code page is another one.
 namespace quorvel {
+namespace {
+
+// Why the last call failed, in GBK: our own words for the failures an
+// operator can mend (the same on every system), else the system's own.
+std::string LastErrorText() {
+  DWORD code = GetLastError();
+  switch (code) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return kNoPermission;
+    case ERROR_PATH_NOT_FOUND:
+      return kNoFolder;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_NAME:
+    // Opened with OPEN_ALWAYS, a file is "not found" only when its name
+    // cannot be made (wine says so of a name longer than the file system takes).
+    case ERROR_FILE_NOT_FOUND:
+      return kNameTooLong;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return kDiskFull;
+    default:
+      break;
+  }
+  wchar_t* text = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring wide = n && text ? std::wstring(text, n) : std::wstring();
+  if (text) LocalFree(text);
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ' ||
+                           wide.back() == L'.' || wide.back() == 0x3002))
+    wide.pop_back();
+  std::string reason = WideToGbkLossy(wide);
+  return reason.empty() ? "错误代码 " + std::to_string(code) : reason;
+}
+
+}  // namespace
 
 bool FileExists(const std::string& path) {
-  if (path.empty()) return false;
-  DWORD attrs = GetFileAttributesA(path.c_str());
+  std::wstring wide;
+  if (path.empty() || !GbkToWide(path, wide)) return false;
+  DWORD attrs = GetFileAttributesW(wide.c_str());
   return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool AppendToFile(const std::string& path, const std::string& bytes) {
-  HANDLE f = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
+bool AppendToFile(const std::string& path, const std::string& bytes, std::string* error) {
+  std::wstring wide;
+  if (!GbkToWide(path, wide)) {
+    if (error) *error = "文件名不是有效的GBK文本";
+    return false;
+  }
+  HANDLE f = CreateFileW(wide.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (f == INVALID_HANDLE_VALUE) {
+    if (error) *error = LastErrorText();
+    return false;
+  }
   DWORD written = 0;
   BOOL ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  if (!ok && error) *error = LastErrorText();
   CloseHandle(f);
-  return ok && written == bytes.size();
+  if (ok && written != bytes.size()) {
+    if (error) *error = "只写入了部分内容";
+    return false;
+  }
+  return ok != FALSE;
 }
 
 std::string ExecutableDirectory() {

@@ -4,6 +4,7 @@
 
 #include "chat/text_rules.h"  // TimeText: ledger times have the orders' form
 #include "platform/clock.h"
+#include "platform/never_destroyed.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
@@ -58,16 +59,17 @@ void AddLedger(SqliteDB& db) {
 
 }  // namespace
 
+// Never destroyed: closing at unload would wait for the plug-in lock under the
+// loader lock, and a worker killed at process exit may hold it. EventStop
+// closes the connection; one left open is rolled back by SQLite's journal.
 SqliteDB& PluginDb() {
-  PluginLock();  // constructed first, so it is destroyed after the connection
-  static SqliteDB db;
-  return db;
+  static NeverDestroyed<SqliteDB> db;
+  return db.Get();
 }
 
 SqliteDataset& SharedDataset() {
-  PluginDb();  // the record set detaches from the connection when destroyed
-  static SqliteDataset dataset;
-  return dataset;
+  static NeverDestroyed<SqliteDataset> dataset;
+  return dataset.Get();
 }
 
 void OpenDatabase(const std::string& configDir) {

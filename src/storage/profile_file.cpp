@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "storage/profile_file.h"
+#include "text/gbk_text.h"
 
 // The INI text itself, read and rewritten the way the Windows profile
 // functions treat it. Texts are GBK: a byte from 0x81 to 0xFE opens a
@@ -16,28 +17,17 @@ namespace {
 // its terminator).
 constexpr size_t kValueLimit = 10239;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+const char kBlanks[] = " \t\r\v\f";
 
-size_t CharLength(std::string_view text, size_t i) {
-  unsigned char c = static_cast<unsigned char>(text[i]);
-  return c >= 0x81 && c <= 0xFE && i + 1 < text.size() ? 2 : 1;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string_view Trim(std::string_view text) { return TrimBytes(text, kBlanks); }
 
 // Section and key names ignore the case of ASCII letters; double-byte
 // characters compare exactly.
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size();) {
-    size_t length = CharLength(a, i);
-    if (length == 1 ? FoldAscii(a[i]) != FoldAscii(b[i]) : a.compare(i, 2, b.substr(i, 2)) != 0) return false;
+    size_t length = GbkCharLength(a, i);
+    if (length == 1 ? FoldAsciiCase(a[i]) != FoldAsciiCase(b[i]) : a.compare(i, 2, b.substr(i, 2)) != 0) return false;
     i += length;
   }
   return true;
@@ -45,7 +35,7 @@ bool SameName(std::string_view a, std::string_view b) {
 
 // The first occurrence of an ASCII character as a whole character.
 size_t FindChar(std::string_view text, char wanted) {
-  for (size_t i = 0; i < text.size(); i += CharLength(text, i))
+  for (size_t i = 0; i < text.size(); i += GbkCharLength(text, i))
     if (text[i] == wanted) return i;
   return std::string_view::npos;
 }
@@ -113,7 +103,7 @@ bool FindKey(const std::vector<Line>& lines, size_t from, size_t to, std::string
 // kept is dropped in place of the closing quote that no longer fitted.
 std::string ValueAsReturned(std::string_view value) {
   std::vector<size_t> starts;  // where each character begins
-  for (size_t i = 0; i < value.size(); i += CharLength(value, i)) starts.push_back(i);
+  for (size_t i = 0; i < value.size(); i += GbkCharLength(value, i)) starts.push_back(i);
   size_t first = 0;
   size_t count = starts.size();
   bool quoted = count >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();

@@ -5,6 +5,7 @@
 #include "storage/config_dir.h"
 #include "storage/profile_file.h"
 #include "storage/sqlite_db.h"
+#include "text/gbk_text.h"
 
 namespace quorvel {
 
@@ -12,27 +13,6 @@ namespace {
 
 const char kSection[] = "配置";
 const char kLineBreakMarker[] = "【换行】";
-
-bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-// Replaces every occurrence of `from`, scanning whole GBK characters, so the
-// marker is never matched across the middle of a double-byte character.
-std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
-  std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text.compare(i, from.size(), from) == 0) {
-      out += to;
-      i += from.size();
-      continue;
-    }
-    size_t length = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-    out.append(text, i, length);
-    i += length;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -48,6 +28,9 @@ std::string ReadSetting(const std::string& key) {
 }
 
 bool WriteSetting(const std::string& key, const std::string& value) {
+  // A line break would end the key's line and leave the rest as a line that
+  // is no key: the text after it would be lost on the next read.
+  if (value.find_first_of("\r\n") != std::string::npos) return false;
   return WriteProfileString(SettingsPath(CurrentConfigDir()), kSection, key, value);
 }
 
@@ -70,11 +53,27 @@ void LoadSettings() {
   s.replyOrderFailed = DecodeLineBreaksForChat(ReadSetting("自动回复_订单失败"));
 }
 
-std::string EncodeLineBreaks(const std::string& text) { return ReplaceAll(text, "\r\n", kLineBreakMarker); }
+std::string EncodeLineBreaks(const std::string& text) {
+  // Pasted text may break lines with a lone LF or CR; each is a line break
+  // the operator sees, so each is kept as one.
+  std::string breaks;
+  breaks.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      breaks += "\r\n";
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (text[i] == '\n') {
+      breaks += "\r\n";
+    } else {
+      breaks += text[i];
+    }
+  }
+  return ReplaceAllCharacters(breaks, "\r\n", kLineBreakMarker);
+}
 
-std::string DecodeLineBreaksForWindow(const std::string& text) { return ReplaceAll(text, kLineBreakMarker, "\r\n"); }
+std::string DecodeLineBreaksForWindow(const std::string& text) { return ReplaceAllCharacters(text, kLineBreakMarker, "\r\n"); }
 
 // Chat replies break lines with a bare carriage return.
-std::string DecodeLineBreaksForChat(const std::string& text) { return ReplaceAll(text, kLineBreakMarker, "\r"); }
+std::string DecodeLineBreaksForChat(const std::string& text) { return ReplaceAllCharacters(text, kLineBreakMarker, "\r"); }
 
 }  // namespace quorvel

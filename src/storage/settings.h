@@ -26,6 +26,7 @@ Settings& GlobalSettings();
 std::string SettingsPath(const std::string& configDir);
 // One key of section 配置, read afresh from the file in ConfigDir().
 std::string ReadSetting(const std::string& key);
+// False, and nothing written, for a value holding CR or LF: a value is one line.
 bool WriteSetting(const std::string& key, const std::string& value);
 // A switch is on exactly when its stored value is "真".
 bool SwitchOn(const std::string& key);
@@ -34,7 +35,7 @@ bool SwitchOn(const std::string& key);
 // every "【换行】" turned into a bare CR.
 void LoadSettings();
 
-// Line-break encodings: CR LF → "【换行】" on save; "【换行】" → CR LF for the
+// Line-break encodings: CR LF, and a lone CR or LF, → "【换行】" on save; "【换行】" → CR LF for the
 // settings tab, → CR for chat replies.
 std::string EncodeLineBreaks(const std::string& text);
 std::string DecodeLineBreaksForWindow(const std::string& text);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/code_page.h"
+#include "text/gbk_text.h"
 
 namespace quorvel {
 
@@ -15,8 +16,6 @@ bool IsAscii(const char* text, size_t size) {
     if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
   return true;
 }
-
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // NULL, and a text that cannot be converted, read as "".
 void AssignText(const unsigned char* text, int bytes, std::string& out) {
@@ -82,7 +81,7 @@ bool BindParams(sqlite3_stmt* stmt, const SqlParams& params, int first) {
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    if (FoldAsciiCase(a[i]) != FoldAsciiCase(b[i])) return false;
   return true;
 }
 

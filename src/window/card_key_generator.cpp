@@ -40,10 +40,12 @@ bool GenerateCardKeyText(std::string& key, RandomBytesSource source) {
   return true;
 }
 
-bool StoreNewCardKey(SqliteDB& db, const std::string& faceValue, RandomBytesSource source) {
+namespace {
+
+// Stores `key`, or a fresh draw in its place when it is taken already.
+bool StoreKeyOrRedraw(SqliteDB& db, const std::string& faceValue, std::string key, RandomBytesSource source) {
   for (int draw = 0; draw < kDrawsPerKey; ++draw) {
-    std::string key;
-    if (!GenerateCardKeyText(key, source)) return false;
+    if (draw > 0 && !GenerateCardKeyText(key, source)) return false;
     bool exists = true;
     if (!KeyExists(db, key, exists)) return false;
     if (exists) continue;
@@ -52,14 +54,42 @@ bool StoreNewCardKey(SqliteDB& db, const std::string& faceValue, RandomBytesSour
   return false;
 }
 
-int StoreNewCardKeys(SqliteDB& db, const std::string& faceValue, int count, RandomBytesSource source) {
-  if (count <= 0) return 0;
+}  // namespace
+
+bool StoreNewCardKey(SqliteDB& db, const std::string& faceValue, RandomBytesSource source) {
+  std::string key;
+  return GenerateCardKeyText(key, source) && StoreKeyOrRedraw(db, faceValue, key, source);
+}
+
+bool GenerateCardKeyTexts(int count, std::vector<std::string>& keys, RandomBytesSource source) {
+  keys.clear();
+  if (count <= 0) return true;
+  keys.resize(static_cast<size_t>(count));
+  for (std::string& key : keys) {
+    if (!GenerateCardKeyText(key, source)) {
+      keys.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+int StoreCardKeys(SqliteDB& db, const std::string& faceValue, const std::vector<std::string>& keys,
+                  RandomBytesSource source) {
+  if (keys.empty()) return 0;
   Transaction tx(db);
   if (!tx.Active()) return 0;
-  for (int i = 0; i < count; ++i) {
-    if (!StoreNewCardKey(db, faceValue, source)) return 0;  // rolled back
+  for (const std::string& key : keys) {
+    if (!StoreKeyOrRedraw(db, faceValue, key, source)) return 0;  // rolled back
   }
-  return tx.Commit() ? count : 0;
+  return tx.Commit() ? static_cast<int>(keys.size()) : 0;
+}
+
+int StoreNewCardKeys(SqliteDB& db, const std::string& faceValue, int count, RandomBytesSource source) {
+  if (count <= 0 || count > kMaxCardKeysPerBatch) return 0;
+  std::vector<std::string> keys;
+  if (!GenerateCardKeyTexts(count, keys, source)) return 0;
+  return StoreCardKeys(db, faceValue, keys, source);
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 // about one key may reveal another: no seeded pseudo-random sequence.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -25,8 +26,23 @@ bool GenerateCardKeyText(std::string& key, RandomBytesSource source = nullptr);
 // drawn again. No transaction of its own.
 bool StoreNewCardKey(SqliteDB& db, const std::string& faceValue, RandomBytesSource source = nullptr);
 
-// Stores `count` new unused keys in one transaction: all of them or none.
-// Returns the number stored (0 for a count of 0 or less, or on failure).
+// The most keys one click generates. A batch is one transaction that holds
+// the plug-in lock while it is written, so it must stay short enough for chat
+// messages waiting behind it (100,000 keys take about half a second).
+inline constexpr int kMaxCardKeysPerBatch = 100000;
+
+// `count` key texts, drawn without touching the database (so without the
+// plug-in lock). False when the source fails.
+bool GenerateCardKeyTexts(int count, std::vector<std::string>& keys, RandomBytesSource source = nullptr);
+
+// Stores the keys as new unused keys of the face value in one transaction:
+// all of them or none. A key already stored (or earlier in the batch) is
+// replaced by a fresh draw. Returns the number stored: the batch's size, or 0.
+int StoreCardKeys(SqliteDB& db, const std::string& faceValue, const std::vector<std::string>& keys,
+                  RandomBytesSource source = nullptr);
+
+// Both steps for `count` keys; 0 for a count of 0 or less, above
+// kMaxCardKeysPerBatch, or on failure.
 int StoreNewCardKeys(SqliteDB& db, const std::string& faceValue, int count, RandomBytesSource source = nullptr);
 
 }  // namespace quorvel

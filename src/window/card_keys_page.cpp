@@ -1,13 +1,15 @@
 #include "window/card_keys_page.h"
 
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "chat/text_rules.h"
-#include "platform/code_page.h"
 #include "platform/files.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
+#include "text/gbk_text.h"
 #include "window/card_key_generator.h"
 #include "window/table_rows.h"
 
@@ -47,12 +49,19 @@ bool CardKeyQuery(int statusIndex, const std::string& faceValue, std::string& sq
 }
 
 std::string CardKeyExportPath(const std::string& directory, const std::string& faceValue) {
-  std::string name = "导出" + faceValue + "面额的卡密.txt";
-#ifndef _WIN32
-  // File names here are UTF-8; the GBK bytes would show as garbage.
-  name = GbkToUtf8Lossy(name);
-#endif
-  return directory + PathSeparator() + name;
+  return directory + PathSeparator() + "导出" + faceValue + "面额的卡密.txt";
+}
+
+std::string CardKeyFaceValueProblem(const std::string& faceValue) {
+  // A key sold for money must credit points; one that credits none is a loss.
+  if (TextToInt(faceValue) <= 0) return "面额无效：面额须能兑换大于0的积分，例如100。";
+  // The face value is part of the export file's name.
+  for (size_t i = 0; i < faceValue.size(); i += GbkCharLength(faceValue, i)) {
+    const auto c = static_cast<unsigned char>(faceValue[i]);
+    if (GbkCharLength(faceValue, i) == 1 && (c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c)))
+      return "面额无效：面额不能含有 \\ / : * ? \" < > | 或控制字符。";
+  }
+  return "";
 }
 
 void CardKeysPage::Fill() { ctx_.ui.SetRows(kList, ReadAllKeys()); }
@@ -60,12 +69,31 @@ void CardKeysPage::Fill() { ctx_.ui.SetRows(kList, ReadAllKeys()); }
 void CardKeysPage::Generate() {
   int count = TextToInt(ctx_.ui.Text("编辑框_生成卡密数量"));
   std::string face = ctx_.ui.Text("编辑框_卡密面额");
+  if (count > kMaxCardKeysPerBatch) {
+    ctx_.ui.ShowMessage(kNoticeTitle, "每次最多生成" + std::to_string(kMaxCardKeysPerBatch) + "个卡密，请减少数量后再生成。",
+                        MessageButtons::Ok);
+    return;
+  }
+  if (count > 0) {
+    std::string problem = CardKeyFaceValueProblem(face);
+    if (!problem.empty()) {
+      ctx_.ui.ShowMessage(kNoticeTitle, problem, MessageButtons::Ok);
+      return;
+    }
+  }
   Controls& ui = ctx_.ui;
   ctx_.workers.Start([&ui, count, face] {
+    // The keys are drawn before the lock is taken, and the batch is written in
+    // one transaction under it: all or none, and chat waits only for the write.
+    std::vector<std::string> keys;
+    GenerateCardKeyTexts(count, keys);
+    {
+      std::lock_guard<std::recursive_mutex> lock(PluginLock());
+      StoreCardKeys(PluginDb(), face, keys);
+    }
     ListRows rows;
     {
       std::lock_guard<std::recursive_mutex> lock(PluginLock());
-      StoreNewCardKeys(PluginDb(), face, count);
       rows = ReadAllKeys();
     }
     ui.Post([&ui, rows = std::move(rows)]() mutable { ui.SetRows(kList, std::move(rows)); });
@@ -124,6 +152,11 @@ void CardKeysPage::DeleteByStatus(const std::string& status) {
 void CardKeysPage::Export(const std::string& status) {
   std::optional<std::string> face = ctx_.ui.AskInput("请输入：", "输入需要导出多少面额的卡密", "100");
   if (!face) return;
+  std::string problem = CardKeyFaceValueProblem(*face);
+  if (!problem.empty()) {
+    ctx_.ui.ShowMessage(kNoticeTitle, problem, MessageButtons::Ok);
+    return;
+  }
   std::string lines;
   int count = 0;
   {
@@ -141,8 +174,14 @@ void CardKeysPage::Export(const std::string& status) {
       keys.Close();
     }
   }
-  // The count is of keys read; a failed write is not reported.
-  if (count > 0) AppendToFile(CardKeyExportPath(ctx_.exportDirectory, *face), lines);
+  std::string path = CardKeyExportPath(ctx_.exportDirectory, *face);
+  std::string error;
+  if (count > 0 && !AppendToFile(path, lines, &error)) {
+    // Reporting keys as exported that are in no file would have them sold twice or never.
+    ctx_.ui.ShowMessage("信息：", "导出失败：无法写入文件“" + path + "”（" + error + "），没有导出任何卡密。",
+                        MessageButtons::Ok);
+    return;
+  }
   ctx_.ui.ShowMessage("信息：", "成功导出【" + std::to_string(count) + "】个[" + status + "]的卡密", MessageButtons::Ok);
 }
 

@@ -12,9 +12,13 @@ namespace quorvel {
 // and a face value, where exactly "0" means any. False for any other item.
 bool CardKeyQuery(int statusIndex, const std::string& faceValue, std::string& sql, SqlParams& params);
 
-// "导出" + face value + "面额的卡密.txt" in the directory. The name is GBK
-// where the system's file functions take GBK, UTF-8 elsewhere.
+// "导出" + face value + "面额的卡密.txt" in the directory (GBK, as every path).
 std::string CardKeyExportPath(const std::string& directory, const std::string& faceValue);
+
+// Why a face value cannot be used to generate or export keys, or "" when it
+// can: it must credit more than 0 points when redeemed, and hold no character
+// a file name cannot (\ / : * ? " < > | and control characters).
+std::string CardKeyFaceValueProblem(const std::string& faceValue);
 
 class CardKeysPage {
  public:

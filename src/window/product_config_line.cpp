@@ -1,5 +1,7 @@
 #include "window/product_config_line.h"
 
+#include "text/gbk_text.h"
+
 namespace quorvel {
 namespace {
 const char kSeparator[] = "----";
@@ -12,15 +14,13 @@ std::vector<std::string> SplitProductConfigLine(const std::string& text) {
   size_t start = 0;
   size_t i = 0;
   while (i < text.size()) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) {
-      // A lead byte and its trail byte are one character: never part of a separator.
-      i += 2;
-    } else if (text.compare(i, kSeparatorSize, kSeparator) == 0) {
+    if (text.compare(i, kSeparatorSize, kSeparator) == 0) {
       fields.push_back(text.substr(start, i - start));
       i += kSeparatorSize;
       start = i;
     } else {
-      ++i;
+      // A trail byte that looks like '-' is never part of a separator.
+      i += GbkCharLength(text, i);
     }
   }
   if (start < text.size()) fields.push_back(text.substr(start));

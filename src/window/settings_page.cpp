@@ -38,6 +38,10 @@ const char kGreetingText[] =
     "【我的id】查询当前用户wxid\r\n【你的id】获取当前机器人wxid\r\n【查询积分】查询当前积分\r\n【充值】获取当前充值方式\r\n"
     "【菜单】获取当前活动列表\r\n\r\n\r\n请尝试直接发送小程序或连接进行快速下单";
 
+// A one-line box keeps what comes before a pasted line break, as the system's
+// own one-line edit does.
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+
 }  // namespace
 
 void SettingsPage::Load() {
@@ -56,7 +60,7 @@ void SettingsPage::Load() {
 void SettingsPage::Save() {
   // The boxes are read here, on the window's thread; the worker only writes.
   std::vector<std::pair<const char*, std::string>> values;
-  for (const Binding& b : kPlainTexts) values.emplace_back(b.key, ctx_.ui.Text(b.control));
+  for (const Binding& b : kPlainTexts) values.emplace_back(b.key, FirstLine(ctx_.ui.Text(b.control)));
   for (const Binding& b : kReplyTexts) values.emplace_back(b.key, EncodeLineBreaks(ctx_.ui.Text(b.control)));
   for (const Binding& b : kSwitches) values.emplace_back(b.key, ctx_.ui.Checked(b.control) ? kOn : kOff);
   ctx_.workers.Start([values = std::move(values)] {

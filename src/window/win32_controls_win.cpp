@@ -116,6 +116,9 @@ struct Win32Controls::Impl {
   HWND tab = nullptr;
   DWORD thread = 0;
   int page = 0;
+  // The layout's places are 96-DPI pixels; the window is drawn at this DPI.
+  int dpi = 96;
+  int Scale(int pixels) const { return MulDiv(pixels, dpi, 96); }
   UniqueActCtx styles;
   UniqueFont font;
   UniqueModule uxtheme;
@@ -137,6 +140,9 @@ struct Win32Controls::Impl {
 
   bool Create(const WindowLayout& windowLayout);
   bool CreateControl(const ControlSpec& design, int id);
+  // The control's place in the tab control at the current DPI.
+  RECT PlaceOf(const ControlSpec& design, const std::wstring& caption) const;
+  void OnDpiChanged(int newDpi, const RECT& suggested);
   void BuildMenus();
   void AddMenuItems(HMENU menu, const std::vector<MenuItemSpec>& items, const std::string& list, UINT& next);
   void Destroy();
@@ -181,6 +187,9 @@ LRESULT CALLBACK Win32Controls::Impl::WindowProc(HWND hwnd, UINT message, WPARAM
         }
         case WM_CLOSE:
           impl->OnOperatorClose();
+          return 0;
+        case 0x02E0:  // WM_DPICHANGED: moved to a screen of another DPI
+          impl->OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
           return 0;
         case kRunPostedMessage:
           impl->RunPosted();
@@ -263,12 +272,14 @@ bool Win32Controls::Impl::Create(const WindowLayout& windowLayout) {
   page = 0;
   styles = CreateVisualStylesContext();
   ActivationScope activation(styles.Get());
+  PerMonitorDpiScope dpiAware;
+  dpi = WindowDpi(nullptr);
 
   INITCOMMONCONTROLSEX common{};
   common.dwSize = sizeof common;
   common.dwICC = ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES;
   InitCommonControlsEx(&common);
-  font = CreateMessageFont();
+  font = CreateMessageFont(dpi);
   uxtheme.Reset(LoadLibraryW(L"uxtheme.dll"));
   drawParentBackground = uxtheme ? reinterpret_cast<DrawThemeParentBackgroundFn>(reinterpret_cast<void*>(
                                        GetProcAddress(uxtheme.Get(), "DrawThemeParentBackground")))
@@ -286,14 +297,22 @@ bool Win32Controls::Impl::Create(const WindowLayout& windowLayout) {
 
   // Fixed size, no owner: the host's own windows stay usable beside it.
   HWND created = CreateWindowExW(0, kWindowClass, GbkToWide(layout->title).c_str(),
-                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, layout->x,
-                                 layout->y, layout->width, layout->height, nullptr, nullptr, instance, this);
+                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+                                 Scale(layout->x), Scale(layout->y), Scale(layout->width), Scale(layout->height),
+                                 nullptr, nullptr, instance, this);
   if (!created) return false;
   window = created;
+  if (int own = WindowDpi(window); own != dpi) {
+    // Placed on a screen of another DPI than the main one.
+    dpi = own;
+    font = CreateMessageFont(dpi);
+    SetWindowPos(window, nullptr, 0, 0, Scale(layout->width), Scale(layout->height),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 
   // Not WS_CLIPCHILDREN: the tab paints its background under the labels.
-  tab = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, layout->tabX,
-                        layout->tabY, layout->tabWidth, layout->tabHeight, window,
+  tab = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, Scale(layout->tabX),
+                        Scale(layout->tabY), Scale(layout->tabWidth), Scale(layout->tabHeight), window,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTabId)), instance, nullptr);
   if (!tab) return false;
   SendMessageW(tab, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
@@ -329,17 +348,26 @@ bool Win32Controls::Impl::Create(const WindowLayout& windowLayout) {
   return complete;
 }
 
-bool Win32Controls::Impl::CreateControl(const ControlSpec& design, int id) {
-  int x = design.x, y = design.y, width = design.width, height = design.height;
+RECT Win32Controls::Impl::PlaceOf(const ControlSpec& design, const std::wstring& caption) const {
   // Places inside a group box count from its corner; the group box is a
   // sibling below its contents, as in a dialog.
-  if (!design.parent.empty()) {
-    if (const ControlSpec* group = layout->Find(design.parent)) {
-      x += group->x;
-      y += group->y;
-    }
+  LayoutBox box = PageBox(*layout, design);
+  int width = Scale(design.width), height = Scale(design.height);
+  if (design.kind == ControlKind::Label && design.width == 0 && design.height == 0) {
+    // As large as its caption in the window's font.
+    SIZE size = CaptionSize(window, font.Get(), caption);
+    width = size.cx;
+    height = size.cy;
+  } else if (design.kind == ControlKind::ComboBox) {
+    height += Scale(kComboListHeight);
   }
+  return RECT{Scale(box.x), Scale(box.y), Scale(box.x) + width, Scale(box.y) + height};
+}
+
+bool Win32Controls::Impl::CreateControl(const ControlSpec& design, int id) {
   std::wstring caption = GbkToWide(design.caption);
+  RECT place = PlaceOf(design, caption);
+  int x = place.left, y = place.top, width = place.right - place.left, height = place.bottom - place.top;
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (design.page == page ? WS_VISIBLE : 0);
   DWORD exStyle = 0;
   const wchar_t* windowClass = L"STATIC";
@@ -351,12 +379,7 @@ bool Win32Controls::Impl::CreateControl(const ControlSpec& design, int id) {
       break;
     case ControlKind::Label:
       style |= SS_LEFT | SS_NOPREFIX;
-      if (width == 0 && height == 0) {
-        SIZE size = CaptionSize(window, font.Get(), caption);
-        width = size.cx;
-        height = size.cy;
-        autoSize = true;
-      }
+      autoSize = design.width == 0 && design.height == 0;
       break;
     case ControlKind::Edit:
       windowClass = L"EDIT";
@@ -375,7 +398,6 @@ bool Win32Controls::Impl::CreateControl(const ControlSpec& design, int id) {
     case ControlKind::ComboBox:
       windowClass = WC_COMBOBOXW;
       style |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
-      height += kComboListHeight;
       break;
     case ControlKind::Button:
       windowClass = L"BUTTON";
@@ -409,7 +431,7 @@ bool Win32Controls::Impl::CreateControl(const ControlSpec& design, int id) {
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
         column.fmt = LVCFMT_LEFT;
-        column.cx = design.columns[i].width;
+        column.cx = Scale(design.columns[i].width);
         column.pszText = header.data();
         column.iSubItem = static_cast<int>(i);
         SendMessageW(control, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
@@ -422,6 +444,30 @@ bool Win32Controls::Impl::CreateControl(const ControlSpec& design, int id) {
   controls[design.name] = Control{&design, control, id, autoSize, {}};
   names[id] = design.name;
   return true;
+}
+
+// Every place and the font again for the new DPI, then the frame the system
+// suggests.
+void Win32Controls::Impl::OnDpiChanged(int newDpi, const RECT& suggested) {
+  if (newDpi <= 0 || newDpi == dpi) return;
+  dpi = newDpi;
+  UniqueFont old = std::move(font);
+  font = CreateMessageFont(dpi);
+  SetWindowPos(tab, nullptr, Scale(layout->tabX), Scale(layout->tabY), Scale(layout->tabWidth),
+               Scale(layout->tabHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(tab, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
+  for (const auto& entry : controls) {
+    const Control& c = entry.second;
+    SendMessageW(c.window, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
+    RECT place = PlaceOf(*c.design, WindowText(c.window));
+    SetWindowPos(c.window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    for (size_t i = 0; i < c.design->columns.size(); ++i)
+      SendMessageW(c.window, LVM_SETCOLUMNWIDTH, i, Scale(c.design->columns[i].width));
+  }
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(window, nullptr, TRUE);
 }
 
 void Win32Controls::Impl::BuildMenus() {
@@ -586,7 +632,7 @@ void Win32Controls::Impl::OnRightClick(const std::string& list) {
     GetCursorPos(&cursor);
     UINT command = static_cast<UINT>(TrackPopupMenu(popup.menu.Get(),
                                                     TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
-                                                    cursor.x + 3, cursor.y + 3, 0, window, nullptr));
+                                                    cursor.x + Scale(3), cursor.y + Scale(3), 0, window, nullptr));
     if (command) PostMessageW(window, kMenuCommandMessage, command, 0);
     return;
   }
@@ -870,12 +916,14 @@ std::string Win32Controls::OperateClose() {
 
 bool Win32Controls::DoShowMessage(const std::string& title, const std::string& text, MessageButtons buttons) {
   ActivationScope activation(impl_->styles.Get());
+  PerMonitorDpiScope dpiAware;  // drawn at the screen's DPI, like the window
   return ShowNotice(impl_->window, title, text, buttons == MessageButtons::OkCancel);
 }
 
 std::optional<std::string> Win32Controls::DoAskInput(const std::string& title, const std::string& prompt,
                                                      const std::string& initial) {
   ActivationScope activation(impl_->styles.Get());
+  PerMonitorDpiScope dpiAware;
   return ShowTextInput(impl_->window, title, prompt, initial);
 }
 

@@ -141,9 +141,8 @@ void DialogFont(WORD& pointSize, std::wstring& face) {
   pointSize = 9;
   face = L"MS Shell Dlg";
   LOGFONTW font{};
-  if (!UiFont(font)) return;
-  WindowDc screen(nullptr);
-  int dpi = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
+  int dpi = WindowDpi(nullptr);
+  if (!UiFont(font, dpi)) return;
   if (font.lfHeight < 0 && dpi > 0) pointSize = static_cast<WORD>(MulDiv(-font.lfHeight, 72, dpi));
   if (font.lfFaceName[0]) face = font.lfFaceName;
 }

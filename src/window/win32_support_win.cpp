@@ -78,10 +78,56 @@ UniqueActCtx CreateVisualStylesContext() {
   return UniqueActCtx(handle);
 }
 
-bool UiFont(LOGFONTW& font) {
+namespace {
+
+// Functions of newer systems, looked up in user32 at run time.
+template <class F>
+F User32Function(const char* name) {
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  return user32 ? reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name))) : nullptr;
+}
+
+using SetThreadDpiAwarenessContextFn = void*(WINAPI*)(void*);
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using SystemParametersInfoForDpiFn = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
+
+// DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, then its first form.
+void* const kPerMonitorV2 = reinterpret_cast<void*>(static_cast<intptr_t>(-4));
+void* const kPerMonitor = reinterpret_cast<void*>(static_cast<intptr_t>(-3));
+
+}  // namespace
+
+PerMonitorDpiScope::PerMonitorDpiScope() {
+  auto set = User32Function<SetThreadDpiAwarenessContextFn>("SetThreadDpiAwarenessContext");
+  if (!set) return;
+  previous_ = set(kPerMonitorV2);
+  if (!previous_) previous_ = set(kPerMonitor);
+}
+
+PerMonitorDpiScope::~PerMonitorDpiScope() {
+  auto set = User32Function<SetThreadDpiAwarenessContextFn>("SetThreadDpiAwarenessContext");
+  if (set && previous_) set(previous_);
+}
+
+int WindowDpi(HWND window) {
+  static const auto forWindow = User32Function<GetDpiForWindowFn>("GetDpiForWindow");
+  if (window && forWindow) {
+    UINT dpi = forWindow(window);
+    if (dpi) return static_cast<int>(dpi);
+  }
+  WindowDc screen(nullptr);
+  int dpi = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
+  return dpi > 0 ? dpi : 96;
+}
+
+bool UiFont(LOGFONTW& font, int dpi) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
+  static const auto forDpi = User32Function<SystemParametersInfoForDpiFn>("SystemParametersInfoForDpi");
+  bool sized = forDpi && forDpi(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0, static_cast<UINT>(dpi));
+  // Without the DPI form the system gives its own DPI's sizes: right for a
+  // window on the main screen.
+  if (!sized && !SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) {
     // Systems before Vista know the structure without its last member.
     metrics.cbSize = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return false;
@@ -104,9 +150,9 @@ bool UiFont(LOGFONTW& font) {
   return true;
 }
 
-UniqueFont CreateMessageFont() {
+UniqueFont CreateMessageFont(int dpi) {
   LOGFONTW font{};
-  if (!UiFont(font)) return UniqueFont();
+  if (!UiFont(font, dpi)) return UniqueFont();
   return UniqueFont(CreateFontIndirectW(&font));
 }
 

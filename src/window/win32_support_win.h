@@ -70,8 +70,28 @@ class ActivationScope {
 
 // The font of every control and dialog: the system's message font, or a
 // Chinese face of its size when it has no Chinese characters.
-bool UiFont(LOGFONTW& font);
-UniqueFont CreateMessageFont();
+// The system's message font (a Chinese face when it has no Chinese
+// characters), sized for the DPI.
+bool UiFont(LOGFONTW& font, int dpi);
+UniqueFont CreateMessageFont(int dpi);
+
+// While it lives, windows this thread creates are per-monitor DPI aware
+// (where the system knows thread DPI contexts): they lay themselves out by the
+// screen's DPI instead of being stretched by the system, so text stays sharp.
+class PerMonitorDpiScope {
+ public:
+  PerMonitorDpiScope();
+  ~PerMonitorDpiScope();
+  PerMonitorDpiScope(const PerMonitorDpiScope&) = delete;
+  PerMonitorDpiScope& operator=(const PerMonitorDpiScope&) = delete;
+
+ private:
+  void* previous_ = nullptr;
+};
+
+// The DPI the window is drawn at: the window's own where the system tells it,
+// else the screen's (96 is 100%).
+int WindowDpi(HWND window);
 
 // A message box with the information icon; true only for OK.
 bool ShowNotice(HWND owner, const std::string& title, const std::string& text, bool okCancel);

@@ -7,6 +7,7 @@
 #include "host/host_abi.h"
 #include "host/host_api.h"
 #include "platform/code_page.h"
+#include "platform/never_destroyed.h"
 #include "window/management_window.h"
 
 namespace quorvel {
@@ -19,9 +20,12 @@ struct OpenWindow {
   std::unique_ptr<ManagementWindow> window;
 };
 
+// Never destroyed: at unload its destructor would join the workers and destroy
+// the window under the loader lock. EventStop closes it before the host unloads
+// the library; at process exit the threads are gone with the process.
 OpenWindow& TheWindow() {
-  static OpenWindow open;
-  return open;
+  static NeverDestroyed<OpenWindow> open;
+  return open.Get();
 }
 
 // Dialogs become "ui" reports; the host answers with the operator's queued reply.
@@ -117,6 +121,8 @@ void CloseManagementWindow() {
   OpenWindow& open = TheWindow();
   std::lock_guard<std::mutex> lock(open.mutex);
   if (!open.window) return;
+  // Closing waits for the window's workers; then the window is destroyed on
+  // its own thread (or, called from another one, asked to close there).
   if (open.window->IsOpen()) open.window->Ui().OperateClose();
   open.window.reset();
 }

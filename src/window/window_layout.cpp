@@ -1,5 +1,7 @@
 #include "window/window_layout.h"
 
+#include "text/gbk_text.h"
+
 namespace quorvel {
 namespace {
 
@@ -35,6 +37,9 @@ ControlSpec Combo(std::string name, int page, std::string parent, int x, int y, 
   return c;
 }
 
+// Places are the design's, except where a Chinese caption would run into the
+// box beside it: there the box starts later or is narrower, or the caption
+// starts earlier, so that no control overlaps another.
 std::vector<ControlSpec> SettingsPage() {
   const std::string g = "分组框5";
   return {
@@ -55,13 +60,13 @@ std::vector<ControlSpec> SettingsPage() {
       Control("编辑框_积分比例", K::Edit, 0, "", "", 761, 48, 56, 25),
       Control("透明标签15", K::Label, 0, "", "积分", 828, 51),
       Control("透明标签16", K::Label, 0, "", "发卡地址：", 665, 89),
-      Control("编辑框_发卡地址", K::Edit, 0, "", "", 721, 86, 179, 25),
+      Control("编辑框_发卡地址", K::Edit, 0, "", "", 730, 86, 170, 25),
       Control("透明标签12", K::Label, 0, "", "管理员ID：", 665, 124),
-      Control("编辑框_管理员id", K::Edit, 0, "", "", 721, 121, 179, 25),
+      Control("编辑框_管理员id", K::Edit, 0, "", "", 730, 121, 170, 25),
       Control("透明标签27", K::Label, 0, "", "拉群关键词：", 665, 160),
-      Control("编辑框_拉群关键词", K::Edit, 0, "", "", 734, 155, 164, 25),
+      Control("编辑框_拉群关键词", K::Edit, 0, "", "", 742, 155, 156, 25),
       Control("透明标签28", K::Label, 0, "", "指定拉群ID：", 665, 195),
-      Control("编辑框_拉群ID", K::Edit, 0, "", "", 734, 192, 164, 25),
+      Control("编辑框_拉群ID", K::Edit, 0, "", "", 742, 192, 156, 25),
       Control("透明标签29", K::Label, 0, "", "发送“本群ID”即可获取拉群ID", 706, 225),
       Control("选择框_自动收款", K::CheckBox, 0, "", "是否自动收款", 681, 254, 95, 20),
       Control("选择框_同意好友", K::CheckBox, 0, "", "自动同意好友", 787, 254, 95, 20),
@@ -99,25 +104,25 @@ std::vector<ControlSpec> ProductsPage() {
       Control("透明标签18", K::Label, 2, "",
               "商品ID不要重复       商品ID不要重复           商品ID不要重复", 412, 1, 391, 16),
       Control(g, K::GroupBox, 2, "", "商品设置", 4, 344, 914, 80),
-      Control("透明标签3", K::Label, 2, g, "商 品 ID：", 28, 20),
-      Control("编辑框_商品id", K::Edit, 2, g, "", 83, 18, 90, 22),
-      Control("透明标签4", K::Label, 2, g, "商品名称：", 177, 20),
-      Control("编辑框_商品名称", K::Edit, 2, g, "", 231, 18, 90, 22),
-      Control("透明标签5", K::Label, 2, g, "商品价格：", 325, 20),
-      Control("编辑框_商品价格", K::Edit, 2, g, "", 379, 18, 90, 22),
-      Control("透明标签6", K::Label, 2, g, "程序标识：", 472, 20),
-      Control("编辑框_程序标识", K::Edit, 2, g, "", 529, 19, 90, 22),
-      Control("透明标签13", K::Label, 2, g, "邀请码参数：", 623, 20),
+      Control("透明标签3", K::Label, 2, g, "商 品 ID：", 20, 20),
+      Control("编辑框_商品id", K::Edit, 2, g, "", 83, 18, 80, 22),
+      Control("透明标签4", K::Label, 2, g, "商品名称：", 167, 20),
+      Control("编辑框_商品名称", K::Edit, 2, g, "", 231, 18, 80, 22),
+      Control("透明标签5", K::Label, 2, g, "商品价格：", 315, 20),
+      Control("编辑框_商品价格", K::Edit, 2, g, "", 379, 18, 80, 22),
+      Control("透明标签6", K::Label, 2, g, "程序标识：", 463, 20),
+      Control("编辑框_程序标识", K::Edit, 2, g, "", 529, 19, 80, 22),
+      Control("透明标签13", K::Label, 2, g, "邀请码参数：", 613, 20),
       Control("编辑框_邀请码参数", K::Edit, 2, g, "", 691, 19, 125, 22),
-      Control("透明标签7", K::Label, 2, g, "成功标识：", 28, 54),
-      Control("编辑框_成功标识", K::Edit, 2, g, "", 83, 51, 90, 22),
-      Control("透明标签17", K::Label, 2, g, "失败标识：", 177, 54),
-      Control("编辑框_失败标识", K::Edit, 2, g, "", 231, 51, 90, 22),
-      Control("透明标签8", K::Label, 2, g, "邀请码左：", 325, 54),
-      Control("编辑框_邀请码左", K::Edit, 2, g, "", 379, 51, 90, 22),
-      Control("透明标签9", K::Label, 2, g, "邀请码右：", 472, 54),
-      Control("编辑框_邀请码右", K::Edit, 2, g, "", 529, 51, 90, 22),
-      Control("透明标签10", K::Label, 2, g, "对接wxid：", 623, 54),
+      Control("透明标签7", K::Label, 2, g, "成功标识：", 20, 54),
+      Control("编辑框_成功标识", K::Edit, 2, g, "", 83, 51, 80, 22),
+      Control("透明标签17", K::Label, 2, g, "失败标识：", 167, 54),
+      Control("编辑框_失败标识", K::Edit, 2, g, "", 231, 51, 80, 22),
+      Control("透明标签8", K::Label, 2, g, "邀请码左：", 315, 54),
+      Control("编辑框_邀请码左", K::Edit, 2, g, "", 379, 51, 80, 22),
+      Control("透明标签9", K::Label, 2, g, "邀请码右：", 463, 54),
+      Control("编辑框_邀请码右", K::Edit, 2, g, "", 529, 51, 80, 22),
+      Control("透明标签10", K::Label, 2, g, "对接wxid：", 613, 54),
       Control("编辑框_对接wxid", K::Edit, 2, g, "", 680, 51, 136, 22),
       Control("按钮_添加商品", K::Button, 2, g, "添加商品", 832, 33, 76, 28),
   };
@@ -130,16 +135,16 @@ std::vector<ControlSpec> CardKeysPage() {
       ListControl("超级列表框_卡密", 3, 4, 27, 914, 315,
                   {{"序号", 50}, {"卡密", 150}, {"面额", 80}, {"状态", 60}, {"微信id", 180}, {"微信昵称", 130}}),
       Control(gen, K::GroupBox, 3, "", "生成卡密", 4, 344, 456, 80),
-      Control("透明标签21", K::Label, 3, gen, "面额：", 107, 36),
+      Control("透明标签21", K::Label, 3, gen, "面额：", 101, 36),
       Control("编辑框_卡密面额", K::Edit, 3, gen, "100", 141, 34, 40, 22),
-      Control("透明标签22", K::Label, 3, gen, "数量：", 189, 36),
-      Control("编辑框_生成卡密数量", K::Edit, 3, gen, "1", 222, 34, 40, 22),
+      Control("透明标签22", K::Label, 3, gen, "数量：", 185, 36),
+      Control("编辑框_生成卡密数量", K::Edit, 3, gen, "1", 225, 34, 40, 22),
       Control("按钮_生成卡密", K::Button, 3, gen, "生成卡密", 282, 30, 60, 28),
       Control(query, K::GroupBox, 3, "", "查询卡密", 468, 344, 450, 80),
-      Control("透明标签1", K::Label, 3, query, "条件：", 90, 33),
+      Control("透明标签1", K::Label, 3, query, "条件：", 85, 33),
       Combo("组合框_卡密状态", 3, query, 123, 31, 63, 22, {"全部", "已使用", "未使用"}),
       Control("透明标签2", K::Label, 3, query, "面额：", 190, 33),
-      Control("编辑框_查询面额", K::Edit, 3, query, "0", 222, 31, 40, 22),
+      Control("编辑框_查询面额", K::Edit, 3, query, "0", 230, 31, 40, 22),
       Control("按钮_查询卡密", K::Button, 3, query, "查询卡密", 284, 27, 60, 28),
       Control("透明标签11", K::Label, 3, query, "如需查询所有卡密，面额填“0”", 128, 62),
   };
@@ -245,5 +250,29 @@ const WindowLayout& PointsLedgerWindowLayout() {
 }
 
 bool MenuHasAction(const MenuSpec& menu, const std::string& item) { return HasAction(menu.items, item); }
+
+LayoutBox CaptionBound(const std::string& caption) {
+  LayoutBox box;
+  box.height = 16;
+  for (size_t i = 0; i < caption.size(); i += GbkCharLength(caption, i))
+    box.width += GbkCharLength(caption, i) == 2 ? 12 : caption[i] == ' ' ? 4 : 7;
+  return box;
+}
+
+LayoutBox PageBox(const WindowLayout& layout, const ControlSpec& control) {
+  LayoutBox box{control.x, control.y, control.width, control.height};
+  if (control.kind == ControlKind::Label && box.width == 0 && box.height == 0) {
+    LayoutBox caption = CaptionBound(control.caption);
+    box.width = caption.width;
+    box.height = caption.height;
+  }
+  if (!control.parent.empty()) {
+    if (const ControlSpec* group = layout.Find(control.parent)) {
+      box.x += group->x;
+      box.y += group->y;
+    }
+  }
+  return box;
+}
 
 }  // namespace quorvel

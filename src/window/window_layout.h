@@ -67,6 +67,27 @@ const WindowLayout& ManagementWindowLayout();
 // The window of its own that lists one user's points ledger.
 const WindowLayout& PointsLedgerWindowLayout();
 
+// A place on a page, relative to the tab control, in 96-DPI pixels (the
+// window scales them by the screen's DPI).
+struct LayoutBox {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Overlaps(const LayoutBox& o) const {
+    return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+  }
+  bool Contains(const LayoutBox& o) const {
+    return o.x >= x && o.y >= y && o.x + o.width <= x + width && o.y + o.height <= y + height;
+  }
+};
+
+// The room a caption takes in the window's 9-point font at 96 DPI, at most:
+// 12 pixels a double-byte character, 4 a blank, 7 any other single-byte one,
+// 16 high. The native window measures its labels; this is their bound.
+LayoutBox CaptionBound(const std::string& caption);
+
+// Where the control lies on its page: a group box's children counted from its
+// corner; a label without a size as large as CaptionBound allows.
+LayoutBox PageBox(const WindowLayout& layout, const ControlSpec& control);
+
 // Whether the item (at any depth) is in the menu and has an action (no submenu).
 bool MenuHasAction(const MenuSpec& menu, const std::string& item);
 

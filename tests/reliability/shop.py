@@ -25,7 +25,7 @@ TRANSFER_AMOUNT = '10'
 KEY_FACE = 7
 PRICE = 3
 START_POINTS = 1000000
-GENERATED_FACE = 'gen'
+GENERATED_FACE = '1gen'  # a face value the window accepts (worth 1 point), unlike any sold key's
 ARRIVED = '{"is_arrived":1,"is_received":0}'
 
 SCHEMA = '''

@@ -72,16 +72,21 @@ TEST_F(SettingsTest, LineBreaksRoundTrip) {
   LoadSettings();
   EXPECT_EQ(GlobalSettings().replyHelp, "A\rB");  // chat lines break with a bare CR
 
+  // Pasted text keeps lone CRs and LFs: each is a line break of its own and
+  // comes back as CR LF.
   struct Case {
-    std::string text, encoded;
+    std::string text, encoded, shown;
   } cases[] = {
-      {"A\r\n\r\nB\r\n", "A【换行】【换行】B【换行】"},
-      {"A\rB\nC", "A\rB\nC"},  // only the pair is encoded
-      {"\n\r\n\r", "\n【换行】\r"},
+      {"A\r\n\r\nB\r\n", "A【换行】【换行】B【换行】", "A\r\n\r\nB\r\n"},
+      {"A\nB\rC\r\nD", "A【换行】B【换行】C【换行】D", "A\r\nB\r\nC\r\nD"},
+      {"\n\r\n\r", "【换行】【换行】【换行】", "\r\n\r\n\r\n"},
+      {"\r\r", "【换行】【换行】", "\r\n\r\n"},
+      {"\n\n", "【换行】【换行】", "\r\n\r\n"},
+      {"甲\n乙", "甲【换行】乙", "甲\r\n乙"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EncodeLineBreaks(c.text), c.encoded);
-    EXPECT_EQ(DecodeLineBreaksForWindow(c.encoded), c.text);
+    EXPECT_EQ(DecodeLineBreaksForWindow(c.encoded), c.shown);
   }
   // The marker typed literally by the operator comes back as a line break.
   EXPECT_EQ(DecodeLineBreaksForChat("前【换行】后【换行】"), "前\r后\r");
@@ -90,6 +95,16 @@ TEST_F(SettingsTest, LineBreaksRoundTrip) {
   // 啊(B0 A1) 净(BE BB) 恍(BB D0) 小(D0 A1) 俊(BF A1) holds A1 BE BB BB D0 D0 A1 BF.
   const std::string straddling = "啊净恍小俊";
   EXPECT_EQ(DecodeLineBreaksForChat(straddling), straddling);
+}
+
+TEST_F(SettingsTest, AValueWithALineBreakIsNotWritten) {
+  // Written as it is, the text after the break would be a line that is no key.
+  ASSERT_TRUE(WriteSetting("发卡地址", "old"));
+  for (const char* value : {"a\rb", "a\nb", "a\r\nb", "\n"}) EXPECT_FALSE(WriteSetting("发卡地址", value));
+  EXPECT_EQ(ReadSetting("发卡地址"), "old");
+  std::ifstream in(SettingsPath(), std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "[配置]\r\n发卡地址=old\r\n");
 }
 
 TEST_F(SettingsTest, SwitchIsOnExactlyForTrue) {

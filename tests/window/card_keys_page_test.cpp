@@ -2,6 +2,9 @@
 
 #include <set>
 
+#include "platform/code_page.h"
+#include "platform/files.h"
+#include "window/card_key_generator.h"
 #include "window/card_keys_page.h"
 #include "window_fixture.h"
 
@@ -38,7 +41,10 @@ class CardKeysPageTest : public test::WindowTest {
     for (const ListRow& r : Rows(kList)) keys.push_back(r[1]);
     return keys;
   }
-  std::string ExportFile(const std::string& face) { return CardKeyExportPath(dir_.Path().string(), face); }
+  // The export file as this system names it (paths are GBK inside the plug-in).
+  std::string ExportFile(const std::string& face) {
+    return GbkToUtf8Lossy(CardKeyExportPath(dir_.Path().string(), face));
+  }
 };
 
 TEST_F(CardKeysPageTest, GenerateByCountText) {
@@ -70,8 +76,58 @@ TEST_F(CardKeysPageTest, GenerateByCountText) {
 }
 
 TEST_F(CardKeysPageTest, FaceValueIsStoredAsTyped) {
-  Generate("abc", "1");
-  EXPECT_EQ(Column("SELECT mr FROM kmxx"), (std::vector<std::string>{"abc"}));
+  for (const char* face : {"100", "１００", "50元", " 7"}) Generate(face, "1");
+  Generate("1億", "1");  // 億 is 83 7C: its trail byte is no '|'
+  EXPECT_EQ(Column("SELECT mr FROM kmxx ORDER BY rowid"),
+            (std::vector<std::string>{"100", "１００", "50元", " 7", "1億"}));
+}
+
+// A key worth no points sold for money is a loss, and the face value is part
+// of the export file's name: anything else is refused with a message, and
+// neither generating nor exporting does anything.
+TEST_F(CardKeysPageTest, FaceValuesThatCreditNothingOrBreakAFileNameAreRefused) {
+  SeedKeys();
+  Page(3);
+  Select(kList, 0);
+  ui_->TakeShown();
+  const std::string credit = "面额无效：面额须能兑换大于0的积分，例如100。";
+  const std::string name = "面额无效：面额不能含有 \\ / : * ? \" < > | 或控制字符。";
+  struct Case {
+    std::string face, message;
+  } cases[] = {
+      {"abc", credit},  {"0", credit},     {"-5", credit},    {"", credit},     {"../x", credit},
+      {"1/2", name},    {"1\\x", name},    {"5:", name},      {"1*", name},     {"1?", name},
+      {"1\"", name},    {"1<", name},      {"1>", name},      {"1|", name},     {"1\t", name},
+      {"1\x7F", name},  {"100/../../x", name},
+  };
+  for (const Case& c : cases) {
+    Generate(c.face, "3");
+    std::vector<UiReport> shown = ui_->TakeShown();
+    ASSERT_EQ(shown.size(), 1u) << c.face;
+    EXPECT_EQ(shown[0].title, "系统提示");
+    EXPECT_EQ(shown[0].text, c.message) << c.face;
+
+    ui_->QueueAnswer(true, c.face);
+    Menu(kList, "导出未使用");
+    shown = ui_->TakeShown();
+    ASSERT_EQ(shown.size(), 2u) << c.face;
+    EXPECT_EQ(shown[1].text, c.message) << c.face;
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM kmxx"), 7);
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+    EXPECT_EQ(entry.path().filename().u8string().find(u8"导出"), std::string::npos) << entry.path();
+}
+
+TEST_F(CardKeysPageTest, AtMostOneHundredThousandKeysPerClick) {
+  Page(3);
+  for (const char* count : {"100001", "99999999999", "２００００００"}) {
+    Generate("100", count);
+    std::vector<UiReport> shown = ui_->TakeShown();
+    ASSERT_EQ(shown.size(), 1u) << count;
+    EXPECT_EQ(shown[0].text, "每次最多生成100000个卡密，请减少数量后再生成。");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM kmxx"), 0) << count;
+  }
+  EXPECT_EQ(StoreNewCardKeys(PluginDb(), "100", kMaxCardKeysPerBatch + 1), 0);
 }
 
 TEST_F(CardKeysPageTest, QueryByStatusAndFaceValue) {
@@ -106,7 +162,7 @@ TEST_F(CardKeysPageTest, QueryThatCannotRunLeavesTheList) {
   Page(3);
   size_t shown = Rows(kList).size();
   {
-    // As after EventStop: the window stays open without a connection.
+    // As when the database could not be opened: the window is open without a connection.
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     PluginDb().Close();
   }
@@ -173,6 +229,24 @@ TEST_F(CardKeysPageTest, ExportTwiceAppends) {
 
 TEST_F(CardKeysPageTest, ExportFileIsNamedAfterTheFaceValue) {
   EXPECT_EQ(std::filesystem::path(ExportFile("100")).filename().u8string(), u8"导出100面额的卡密.txt");
+  EXPECT_EQ(CardKeyExportPath("dir", "50元"), std::string("dir") + PathSeparator() + "导出50元面额的卡密.txt");
+}
+
+// A write that fails is said to have failed, with the system's reason, and no
+// count of keys is claimed.
+TEST_F(CardKeysPageTest, AFailedExportSaysSoAndWhy) {
+  SeedKeys();
+  // A folder where the file should be: the system refuses to open it for writing.
+  std::filesystem::create_directory(ExportFile("100"));
+  ui_->QueueAnswer(true, "100");
+  Menu(kList, "导出未使用");
+  std::vector<UiReport> shown = ui_->TakeShown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].title, "信息：");
+  const std::string expected = "导出失败：无法写入文件“" + CardKeyExportPath(dir_.Path().string(), "100") + "”（";
+  EXPECT_EQ(shown[1].text.substr(0, expected.size()), expected);
+  EXPECT_NE(shown[1].text.find("），没有导出任何卡密。"), std::string::npos) << shown[1].text;
+  EXPECT_EQ(shown[1].text.find("成功"), std::string::npos);
 }
 
 TEST_F(CardKeysPageTest, ExportOfNothingCreatesNoFileAndCancelShowsNothing) {

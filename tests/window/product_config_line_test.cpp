@@ -41,6 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
         // separator is never found inside a character.
         SplitCase{"separator starting inside a character is not one", std::string("a\x81-----b"),
                   {std::string("a\x81-"), "b"}},
+        // 0x80 is the euro sign, a character of its own: the separator after it counts.
+        SplitCase{"euro sign before a separator", "甲€----1", {"甲€", "1"}},
+        SplitCase{"0x80 then a separator", std::string("\x80----\xFF----x"), {"\x80", "\xFF", "x"}},
         SplitCase{"lone lead byte at the end", std::string("a----\x81"), {"a", std::string("\x81")}}),
     [](const ::testing::TestParamInfo<SplitCase>& param) { return "Case" + std::to_string(param.index); });
 

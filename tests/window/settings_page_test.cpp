@@ -80,6 +80,34 @@ TEST_F(SettingsPageTest, RoundTripKeepsLineBreaksAndSwitches) {
   EXPECT_FALSE(ui_->Checked("选择框_自动收款"));
 }
 
+// Pasted text breaks lines with lone LFs and CRs: every break survives a save
+// and a reload, and cfg.ini holds nothing but its section and keys.
+TEST_F(SettingsPageTest, PastedLineBreaksSurviveSaveAndReload) {
+  Set("编辑框_帮助回复", "A\nB\rC\r\nD");
+  Set("编辑框_充值回复", "\r\n甲\n\n");
+  Set("编辑框_发卡地址", "http://shop\r\nrest");
+  Set("编辑框_管理员id", "wxid_admin\n");
+  Click("按钮_保存配置");
+  OpenWindow();
+  EXPECT_EQ(ui_->Text("编辑框_帮助回复"), "A\r\nB\r\nC\r\nD");
+  EXPECT_EQ(ui_->Text("编辑框_充值回复"), "\r\n甲\r\n\r\n");
+  // A one-line box keeps its first line, as the system's one-line edit does.
+  EXPECT_EQ(ui_->Text("编辑框_发卡地址"), "http://shop");
+  EXPECT_EQ(ui_->Text("编辑框_管理员id"), "wxid_admin");
+  std::string file = ReadFile((dir_.Path() / "cfg.ini").string());
+  size_t lines = 0;
+  for (size_t start = 0; start < file.size();) {
+    size_t end = file.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << "a line without CR LF at " << start;
+    std::string line = file.substr(start, end - start);
+    EXPECT_TRUE(line == "[配置]" || line.find('=') != std::string::npos) << line;
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    start = end + 2;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 15u);
+}
+
 TEST_F(SettingsPageTest, OnlyTrueTextChecksABox) {
   WriteSetting("自动同意好友", "是");
   WriteSetting("自动收款", "真");

@@ -1,6 +1,7 @@
 // The console for people: short commands that become protocol lines, and the
 // plug-in's doings shown as a chat transcript.
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "sessions.h"
 #include "sim_control.h"
 #include "sim_platform.h"
+#include "window_view.h"
 
 namespace quorvel::sim {
 namespace {
@@ -29,7 +31,9 @@ const char* const kHelp =
     "  friend             ask the robot to become friends\n"
     "  as WXID [NICK]     speak as another user from now on\n"
     "  robot WXID         the robot account that receives everything\n"
-    "  menu               open the management window (Menu)\n"
+    "  menu               open the management window (Menu) and show its current page\n"
+    "  page N             show page N of the window (0 基础配置, 1 用户信息, 2 商品信息,\n"
+    "                     3 卡密信息, 4 订单列表)\n"
     "  window JSON        drive the window with a protocol line,\n"
     "                     e.g. window {\"window\":\"read\",\"control\":\"超级列表框_商品\"}\n"
     "  reply ok|cancel [TEXT]  the answer to the window's next dialog\n"
@@ -221,6 +225,14 @@ class Console {
       }
     } else if (command == "menu") {
       Call("Menu", Json::array({}));
+      if (page_ < 0) page_ = 0;  // a new window opens on page 0
+      ShowWindow(true);
+    } else if (command == "page") {
+      Json line = Json::object();
+      line["window"] = "page";
+      line["index"] = std::atoi(rest.c_str());
+      Run(line);
+      ShowWindow(false);
     } else if (command == "window" || command == "line") {
       RunJson(rest);
     } else if (command == "reply") {
@@ -305,16 +317,47 @@ class Console {
       return;
     }
     Run(line);
+    if (line.is_object() && line.contains("window") && Member(line, "window") != "reply") ShowWindow(false);
+  }
+
+  // The window's current page as text, so that it can be followed without
+  // seeing it (headless on Linux). Nothing when no window was opened.
+  void ShowWindow(bool opened) {
+    if (raw_ || page_ < 0) return;
+    auto read = [this](const std::string& control, Json& answer) {
+      Json line = Json::object();
+      line["window"] = "read";
+      line["control"] = control;
+      std::string error;
+      return runner_.Run(line, answer, error) && answer.is_object() && !answer.contains("error");
+    };
+    Json probe;
+    if (!read("编辑框_管理员id", probe)) {
+      out_.Line("the window is closed (menu opens it again)");
+      page_ = -1;
+      return;
+    }
+    std::string caption = PageCaption(page_);
+    out_.Line(std::string(opened ? "the management window is open" : "window") + ", page " + std::to_string(page_) + " " +
+              caption + (opened ? "  (page N shows another page; window {...} drives it; help lists more)" : "") + ":");
+    out_.Write(RenderPage(page_, read));
   }
 
   void Run(const Json& line) {
     if (raw_) out_.Line("<< " + DumpLine(line));
+    // The page switch is the one window action that changes what is shown.
+    if (line.is_object() && Member(line, "window") == "page" && line.contains("index") &&
+        line["index"].is_number_integer())
+      pendingPage_ = line["index"].get<int>();
     Json closing;
     std::string error;
     if (!runner_.Run(line, closing, error)) {
       out_.Line("error: " + error);
+      pendingPage_ = -1;
       return;
     }
+    if (pendingPage_ >= 0 && !PageCaption(pendingPage_).empty()) page_ = pendingPage_;
+    pendingPage_ = -1;
     // Returns of events are 0 by rule; only a window's answers say something.
     if (raw_ || !closing.contains("ret")) out_.Line(DumpLine(closing));
   }
@@ -327,6 +370,8 @@ class Console {
   std::string nick_ = "Alice";
   int nextMessage_ = 1;
   bool started_ = false;
+  int page_ = -1;         // the window's current page as the console knows it; -1 closed
+  int pendingPage_ = -1;  // the page a running line switches to
 };
 
 }  // namespace
