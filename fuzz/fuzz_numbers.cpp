@@ -2,7 +2,7 @@
 // arbitrary bytes: a NUL b.
 #include <cmath>
 
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 #include "points/decimal_points.h"
 #include "fuzz_input.h"
 

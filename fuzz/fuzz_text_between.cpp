@@ -1,5 +1,5 @@
 // TextBetween over arbitrary bytes: text NUL left NUL right.
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

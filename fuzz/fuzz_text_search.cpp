@@ -1,6 +1,6 @@
 // The character-boundary text search and the placeholder replacement over
 // arbitrary GBK bytes: text NUL needle NUL value NUL placeholder2 NUL value2.
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,6 +1,6 @@
 #include "chat/card_key_recharge.h"
 
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 #include "host/host_api.h"
 #include "points/decimal_points.h"
 #include "points/points_book.h"

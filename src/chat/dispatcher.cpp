@@ -5,7 +5,7 @@
 #include "chat/card_key_recharge.h"
 #include "chat/product_menu.h"
 #include "chat/product_scan.h"
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 #include "host/host_api.h"
 #include "points/points_book.h"
 #include "storage/settings.h"

@@ -1,5 +1,5 @@
 #include "chat/product_scan.h"
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 #include "host/host_api.h"
 #include "platform/clock.h"
 #include "points/points_book.h"

@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "chat/product_scan.h"
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 #include "host/host_api.h"
 #include "points/points_book.h"
 #include "storage/database.h"

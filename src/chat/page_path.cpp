@@ -1,6 +1,6 @@
 #include "chat/page_path.h"
 
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 
 namespace quorvel {
 namespace {

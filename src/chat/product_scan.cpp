@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "chat/page_path.h"
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 #include "host/host_api.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 #include "host/host_api.h"
 #include "host/json_document.h"
 #include "points/decimal_points.h"

@@ -1,5 +1,8 @@
 #pragma once
-// The local date and time.
+// The local date and time, and its text in the form the orders and the
+// ledger keep.
+#include <string>
+
 namespace quorvel {
 
 struct LocalDateTime {
@@ -7,5 +10,8 @@ struct LocalDateTime {
 };
 
 LocalDateTime NowLocal();
+// 2024年3月5日14时7分9秒; trailing zero fields (second, then minute, then
+// hour) are left out.
+std::string TimeText(const LocalDateTime& time);
 
 }  // namespace quorvel

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 #include "platform/code_page.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 
 namespace quorvel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 #include "platform/clock.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "chat/text_rules.h"  // TimeText: ledger times have the orders' form
 #include "platform/clock.h"
 #include "platform/never_destroyed.h"
 #include "storage/sqlite_dataset.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 #include "platform/files.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"

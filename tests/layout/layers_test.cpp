@@ -1,5 +1,5 @@
 // The folders of src/ are layers, and an #include may only reach down:
-//   boundary → {chat, payments, window} → points → {storage, host} → text → platform
+//   boundary → {chat, payments, window} → points → {storage, host} → platform → text
 // Folders on one level know nothing of each other.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <map>
 #include <optional>
 #include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,21 +17,12 @@ namespace {
 
 const std::map<std::string, int>& Levels() {
   static const std::map<std::string, int> levels = {
-      {"platform", 0}, {"text", 1},    {"storage", 2},  {"host", 2},   {"points", 3},
+      {"text", 0},     {"platform", 1}, {"storage", 2},  {"host", 2},   {"points", 3},
       {"chat", 4},     {"payments", 4}, {"window", 4}, {"boundary", 5},
   };
   return levels;
 }
 
-// Known reaches across one level, to be emptied: the text rules still live in
-// chat until they move below it. Each entry is "file -> included header".
-const std::set<std::string>& KnownExceptions() {
-  static const std::set<std::string> exceptions = {
-      "payments/transfer_topup.cpp -> chat/text_rules.h",
-      "window/card_keys_page.cpp -> chat/text_rules.h",
-  };
-  return exceptions;
-}
 
 // Why an include from a file in `from` of the header `header` breaks the
 // layers, or nothing when it is allowed.
@@ -61,14 +51,15 @@ TEST(Layers, TheRuleItself) {
       {"chat", "storage/database.h", true},
       {"chat", "points/ledger.h", true},
       {"storage", "text/gbk.h", true},
-      {"text", "platform/code_page.h", true},
+      {"text", "platform/code_page.h", false},
+      {"points", "text/text_rules.h", true},
       {"storage", "storage/sqlite_db.h", true},
       {"storage", "rows.h", true},
       {"storage", "boundary/config_dir.h", false},
       {"host", "boundary/plugin_info.h", false},
-      {"platform", "text/gbk.h", false},
-      {"points", "chat/text_rules.h", false},
-      {"window", "chat/text_rules.h", false},
+      {"platform", "text/gbk.h", true},
+      {"window", "text/text_rules.h", true},
+      {"points", "chat/product_scan.h", false},
       {"chat", "payments/transfer_topup.h", false},
       {"storage", "host/host_api.h", false},
       {"chat", "tools/anything.h", false},
@@ -83,7 +74,6 @@ TEST(Layers, TheRuleItself) {
 TEST(Layers, EveryIncludeUnderSrcReachesDown) {
   const std::filesystem::path src = QUORVEL_SOURCE_DIR;
   const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
-  std::set<std::string> excepted;
   std::vector<std::string> violations;
   int files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
@@ -98,17 +88,11 @@ TEST(Layers, EveryIncludeUnderSrcReachesDown) {
     while (std::getline(in, line)) {
       if (!std::regex_search(line, match, include)) continue;
       const std::string reach = relative + " -> " + match[1].str();
-      if (KnownExceptions().count(reach)) {
-        excepted.insert(reach);
-        continue;
-      }
       if (auto why = Violation(folder, match[1].str())) violations.push_back(reach + ": " + *why);
     }
   }
   EXPECT_GT(files, 50) << "src/ not found at " << src;
   for (const std::string& v : violations) ADD_FAILURE() << v;
-  for (const std::string& e : KnownExceptions())
-    if (!excepted.count(e)) ADD_FAILURE() << "no longer needed, remove it from the exceptions: " << e;
 }
 
 }  // namespace

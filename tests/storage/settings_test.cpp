@@ -102,7 +102,7 @@ TEST_F(SettingsTest, AValueWithALineBreakIsNotWritten) {
   ASSERT_TRUE(WriteSetting("发卡地址", "old"));
   for (const char* value : {"a\rb", "a\nb", "a\r\nb", "\n"}) EXPECT_FALSE(WriteSetting("发卡地址", value));
   EXPECT_EQ(ReadSetting("发卡地址"), "old");
-  std::ifstream in(SettingsPath(), std::ios::binary);
+  std::ifstream in(SettingsPath(ConfigDir()), std::ios::binary);
   std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(content, "[配置]\r\n发卡地址=old\r\n");
 }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 #include "platform/code_page.h"
 #include "storage/profile_file.h"
 #include "storage/settings.h"

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
 
 namespace quorvel {
 
@@ -58,9 +57,6 @@ std::string NumberText(double value);
 // "%d".
 std::string IntText(int value);
 
-// 2024年3月5日14时7分9秒; trailing zero fields (second, then minute, then
-// hour) are left out.
-std::string TimeText(const LocalDateTime& time);
 
 // The balance NumberText(TextToInt(a) + TextToInt(b)), and with b subtracted.
 // The sum is formed in double, so it cannot overflow. A stored result beyond

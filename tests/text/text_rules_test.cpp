@@ -1,4 +1,5 @@
-#include "chat/text_rules.h"
+#include "platform/clock.h"
+#include "text/text_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "chat/text_rules.h"
+#include "text/text_rules.h"
 
 #include <charconv>
 #include <cmath>
@@ -205,19 +205,6 @@ std::string NumberText(double value) {
 
 std::string IntText(int value) { return std::to_string(value); }
 
-std::string TimeText(const LocalDateTime& time) {
-  std::string result = std::to_string(time.year) + "年" + std::to_string(time.month) + "月" +
-                       std::to_string(time.day) + "日";
-  if (time.second != 0) {
-    result += std::to_string(time.hour) + "时" + std::to_string(time.minute) + "分" +
-              std::to_string(time.second) + "秒";
-  } else if (time.minute != 0) {
-    result += std::to_string(time.hour) + "时" + std::to_string(time.minute) + "分";
-  } else if (time.hour != 0) {
-    result += std::to_string(time.hour) + "时";
-  }
-  return result;
-}
 
 std::string AddPoints(const std::string& a, const std::string& b) {
   return NumberText(static_cast<double>(TextToInt(a)) + TextToInt(b));
