@@ -106,10 +106,12 @@ bool Convert(bool fromGbk, std::string_view in, std::string& out) {
   char* src = const_cast<char*>(in.data());
   size_t srcLeft = in.size();
   bool ok = true;
+  const char* userAt = nullptr;  // the next user-defined character (towards GBK)
   while (ok && srcLeft > 0) {
     // Towards GBK, iconv is handed only the text before the next user-defined
     // character: its failure there costs a re-conversion of what it holds.
-    size_t segment = fromGbk ? srcLeft : Utf8UserAreaOffset(src, srcLeft);
+    if (!fromGbk && (userAt == nullptr || userAt < src)) userAt = src + Utf8UserAreaOffset(src, srcLeft);
+    size_t segment = fromGbk ? srcLeft : static_cast<size_t>(userAt - src);
     if (segment == 0) {
       size_t used = ConvertUserArea(fromGbk, src, srcLeft, result);
       src += used;
