@@ -41,7 +41,7 @@
 # compared sorted (their number and content still have to match).
 #
 # Exit status: 0 same, 1 different or the run failed, 77 skipped (HOST missing;
-# with --wine also wine or PLUGIN missing, as the win64 build may not exist).
+# with --wine also wine or PLUGIN missing, as the win32 build may not exist).
 set -euo pipefail
 
 wine=0
