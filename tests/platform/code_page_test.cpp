@@ -3,6 +3,7 @@
 // here is what code page 936 gives, so both builds store the same text.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "platform/code_page.h"
@@ -78,6 +79,25 @@ TEST(CodePage, UserDefinedAreasFillTheirPrivateUseRangeInOrder) {
   std::string out;
   EXPECT_FALSE(Utf8ToGbk("\xEE\x9D\xA6", out));  // U+E766: past the user areas
   EXPECT_FALSE(Utf8ToGbk("\xEE\x80\x80\xEE\x9D\xA6", out));
+}
+
+// Every two-byte character converts to one Unicode character of its own and
+// back to the same bytes: code page 936's 21791 characters and the 1894
+// user-defined ones; no other pair converts.
+TEST(CodePage, EveryPairRoundTripsAndNoTwoShareACharacter) {
+  std::set<std::string> seen;
+  int converted = 0;
+  for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+      std::string gbk{static_cast<char>(lead), static_cast<char>(trail)}, utf8, back;
+      if (!GbkToUtf8(gbk, utf8)) continue;
+      ++converted;
+      ASSERT_TRUE(seen.insert(utf8).second) << std::hex << lead << trail;
+      ASSERT_TRUE(Utf8ToGbk(utf8, back)) << std::hex << lead << trail;
+      ASSERT_EQ(back, gbk);
+    }
+  }
+  EXPECT_EQ(converted, 21791 + 1894);
 }
 
 struct Invalid {
