@@ -18,11 +18,18 @@ export WINEDEBUG=-all
 # No .NET or browser engine: console programs need neither, and without this
 # wine would try to install them into a new prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/.quorvel-ready" ]; then
+# A prefix without the 32-bit system files (made before wine could start
+# 32-bit programs here) cannot run the i686 programs: it is made anew.
+quorvel_prefix_ready() {
+  [ -f "$WINEPREFIX/.quorvel-ready" ] && [ -f "$WINEPREFIX/drive_c/windows/syswow64/ntdll.dll" ]
+}
+if ! quorvel_prefix_ready; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
-    if [ ! -f "$WINEPREFIX/.quorvel-ready" ]; then
+    if ! quorvel_prefix_ready; then
+      "$(dirname "$WINE")/wineserver" -k >/dev/null 2>&1 || true
+      rm -rf "$WINEPREFIX"
       "$WINE" wineboot --init >/dev/null 2>&1 || true
       # The registry is written when the server ends.
       "$(dirname "$WINE")/wineserver" -w || true
