@@ -1,6 +1,7 @@
 #include "window/settings_page.h"
 
 #include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,21 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 
 }  // namespace
 
+const DefaultSetting kDefaultSettings[10] = {
+    {"积分比例", "10"},
+    {"拉群关键词", "拉群"},
+    {"自动回复_添加好友", kGreetingText},
+    {"自动回复_帮助", kGreetingText},
+    {"自动回复_充值", "支持转账充值和卡密充值\r\n购卡地址：【发卡地址】\r\n如打不开请复制到浏览器打开"},
+    {"自动回复_订单开始",
+     "创建订单成功!\r\n\r\n邀请码：【邀请码】\r\n订单名称：【订单名称】\r\n使用积分：【使用积分】\r\n"
+     "剩余积分：【剩余积分】\r\n请稍后留意订单信息！"},
+    {"自动回复_订单成功", "您的订单已完成！\r\n\r\n订单名称：【订单名称】\r\n订单邀请码：【邀请码】"},
+    {"自动回复_订单失败", "您的订单已失败！\r\n\r\n订单名称：【订单名称】\r\n订单邀请码：【邀请码】"},
+    {"自动同意好友", kOn},
+    {"自动收款", kOn},
+};
+
 void SettingsPage::Load() {
   std::vector<std::pair<const char*, std::string>> texts;
   std::vector<std::pair<const char*, bool>> checks;
@@ -69,20 +85,17 @@ void SettingsPage::Save() {
   });
 }
 
-void SettingsPage::FillDefaults() {
-  Controls& ui = ctx_.ui;
-  ui.SetText("编辑框_积分比例", "10");
-  ui.SetText("编辑框_拉群关键词", "拉群");
-  ui.SetText("编辑框_添加好友回复", kGreetingText);
-  ui.SetText("编辑框_帮助回复", kGreetingText);
-  ui.SetText("编辑框_充值回复", "支持转账充值和卡密充值\r\n购卡地址：【发卡地址】\r\n如打不开请复制到浏览器打开");
-  ui.SetText("编辑框_订单开始回复",
-             "创建订单成功!\r\n\r\n邀请码：【邀请码】\r\n订单名称：【订单名称】\r\n使用积分：【使用积分】\r\n"
-             "剩余积分：【剩余积分】\r\n请稍后留意订单信息！");
-  ui.SetText("编辑框_订单成功回复", "您的订单已完成！\r\n\r\n订单名称：【订单名称】\r\n订单邀请码：【邀请码】");
-  ui.SetText("编辑框_订单失败回复", "您的订单已失败！\r\n\r\n订单名称：【订单名称】\r\n订单邀请码：【邀请码】");
-  ui.SetChecked("选择框_同意好友", true);
-  ui.SetChecked("选择框_自动收款", true);
+void FillDefaultSettings(Controls& ui) {
+  for (const DefaultSetting& d : kDefaultSettings) {
+    for (const Binding& b : kPlainTexts)
+      if (std::string_view(b.key) == d.key) ui.SetText(b.control, d.value);
+    for (const Binding& b : kReplyTexts)
+      if (std::string_view(b.key) == d.key) ui.SetText(b.control, d.value);
+    for (const Binding& b : kSwitches)
+      if (std::string_view(b.key) == d.key) ui.SetChecked(b.control, std::string_view(d.value) == kOn);
+  }
 }
+
+void SettingsPage::FillDefaults() { FillDefaultSettings(ctx_.ui); }
 
 }  // namespace quorvel

@@ -4,6 +4,18 @@
 
 namespace quorvel {
 
+// What "载入默认配置" puts into the boxes, by settings key, in the order the
+// keys are written: texts as typed (CR LF line breaks), switches as "真". Keys
+// not listed keep what the boxes hold.
+struct DefaultSetting {
+  const char* key;
+  const char* value;
+};
+extern const DefaultSetting kDefaultSettings[10];
+
+// Puts kDefaultSettings into the settings page's boxes.
+void FillDefaultSettings(Controls& ui);
+
 class SettingsPage {
  public:
   explicit SettingsPage(PageContext& context) : ctx_(context) {}

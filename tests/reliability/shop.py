@@ -17,6 +17,10 @@ one row of its kind for its user."""
 import json
 import os
 import sqlite3
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import shop_files  # noqa: E402
 
 ROBOT = 'wxid_bot'
 FULFILMENT = 'wxid_f'
@@ -28,14 +32,6 @@ START_POINTS = 1000000
 GENERATED_FACE = '1gen'  # a face value the window accepts (worth 1 point), unlike any sold key's
 ARRIVED = '{"is_arrived":1,"is_received":0}'
 
-SCHEMA = '''
-CREATE TABLE yhxx(wxid TEXT,name TEXT,jf TEXT,zt TEXT,yqm TEXT);
-CREATE TABLE kmxx(km TEXT,mr TEXT,zt TEXT,wxid TEXT,name TEXT);
-CREATE TABLE spxx(spid TEXT,spmc TEXT,spjg TEXT,xcxbs TEXT,yqmcs TEXT,cgbs TEXT,sbbs TEXT,yqmz TEXT,yqmy TEXT,wxid TEXT,zt TEXT);
-CREATE TABLE 订单列表(微信id TEXT,微信昵称 TEXT,订单名称 TEXT,订单价格 TEXT,邀请码 TEXT,状态 TEXT,时间 TEXT);
-'''
-
-
 def pool_key(n):
     return 'TOVUpool%08d' % n
 
@@ -45,7 +41,7 @@ def make_shop(directory, users, pool_keys):
     KEY_FACE points and one product priced PRICE; cfg.ini with automatic
     collection on at 100 points a yuan. Returns the starting points by wxid."""
     db = sqlite3.connect(os.path.join(directory, 'tovu.db'))
-    db.executescript(SCHEMA)
+    db.executescript(shop_files.schema())
     db.executemany('INSERT INTO yhxx(wxid,name,jf) VALUES(?,?,?)',
                    [(u, 'N' + u, str(START_POINTS)) for u in users])
     db.executemany("INSERT INTO kmxx(km,mr,zt) VALUES(?,?,'未使用')",

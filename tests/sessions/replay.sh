@@ -26,8 +26,13 @@
 #              (src/host/cover_icon.inc): the output's exact copy of it is
 #              written @COVER@ before comparing, so a wrong cover still differs.
 #
-# Fixtures, optional, beside SESSION: NAME.db.sql is run by SQLite into a new
-# tovu.db in @DIR@ (a shop with products and card keys already in it), and
+# Fixtures, optional, beside SESSION: NAME.db.sql holds rows, run by SQLite
+# into a new tovu.db in @DIR@ after the plug-in's own schema (a shop with
+# products and card keys already in it); a fixture whose first line starts
+# "-- own layout" holds an older or foreign file on purpose and brings all of
+# its statements itself. The schema is printed by the Linux build's
+# quorvel-shop-files: $QUORVEL_SHOP_FILES, else beside a Linux HOST, else
+# build/linux/bin of this tree. And
 # NAME.cfg.ini (UTF-8 in the repository) is written to @DIR@/cfg.ini in GBK,
 # as the plug-in's settings file is.
 #
@@ -36,7 +41,7 @@
 # compared sorted (their number and content still have to match).
 #
 # Exit status: 0 same, 1 different or the run failed, 77 skipped (HOST missing;
-# with --wine also wine or PLUGIN missing, as the win64 build may not exist).
+# with --wine also wine or PLUGIN missing, as the win32 build may not exist).
 set -euo pipefail
 
 wine=0
@@ -98,8 +103,17 @@ cover_placeholder() { perl -pe 's/\Q$ENV{REPLAY_COVER}\E/\@COVER\@/g' "$1"; }
 
 fixture=${session%.jsonl}
 if [ -f "$fixture.db.sql" ]; then
-  python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.executescript(open(sys.argv[2],encoding="utf-8").read()); c.commit()' \
-    "$work/dir/tovu.db" "$fixture.db.sql"
+  : > "$work/schema.sql"
+  if ! head -n 1 "$fixture.db.sql" | grep -q '^-- own layout'; then
+    shop_files=${QUORVEL_SHOP_FILES:-$(dirname "$host")/quorvel-shop-files}
+    [ -x "$shop_files" ] || shop_files=$here/../../build/linux/bin/quorvel-shop-files
+    if ! "$shop_files" schema > "$work/schema.sql"; then
+      echo "replay.sh: $(basename "$fixture").db.sql needs the schema from quorvel-shop-files (build linux)" >&2
+      exit 1
+    fi
+  fi
+  python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.executescript(open(sys.argv[2],encoding="utf-8").read() + open(sys.argv[3],encoding="utf-8").read()); c.commit()' \
+    "$work/dir/tovu.db" "$work/schema.sql" "$fixture.db.sql"
 fi
 if [ -f "$fixture.cfg.ini" ]; then
   iconv -f UTF-8 -t GBK "$fixture.cfg.ini" > "$work/dir/cfg.ini"

@@ -14,6 +14,7 @@
 
 #include "png_writer.h"
 #include "window/win32_controls.h"
+#include "window/settings_page.h"
 #include "window/win32_support_win.h"
 #include "window/window_layout.h"
 
@@ -116,24 +117,10 @@ ListRows Numbered(std::vector<ListRow> rows) {
 }
 
 void FillSampleData(Controls& ui) {
-  const std::string help =
-      "【我的id】查询当前用户wxid\r\n【你的id】获取当前机器人wxid\r\n【查询积分】查询当前积分\r\n"
-      "【充值】获取当前充值方式\r\n【菜单】获取当前活动列表\r\n\r\n请尝试直接发送小程序进行快速下单";
-  ui.SetText("编辑框_添加好友回复", "你好，欢迎光临！\r\n\r\n" + help);
-  ui.SetText("编辑框_帮助回复", help);
-  ui.SetText("编辑框_充值回复", "支持转账充值和卡密充值\r\n购卡地址：【发卡地址】\r\n如打不开请复制到浏览器打开");
-  ui.SetText("编辑框_订单开始回复",
-             "创建订单成功!\r\n\r\n邀请码：【邀请码】\r\n订单名称：【订单名称】\r\n使用积分：【使用积分】\r\n"
-             "剩余积分：【剩余积分】\r\n请稍后留意订单信息！");
-  ui.SetText("编辑框_订单成功回复", "您的订单已完成！\r\n\r\n订单名称：【订单名称】\r\n订单邀请码：【邀请码】");
-  ui.SetText("编辑框_订单失败回复", "您的订单已失败！\r\n\r\n订单名称：【订单名称】\r\n订单邀请码：【邀请码】");
-  ui.SetText("编辑框_积分比例", "10");
+  FillDefaultSettings(ui);  // the texts "载入默认配置" puts in
   ui.SetText("编辑框_发卡地址", "https://shop.example/cards");
   ui.SetText("编辑框_管理员id", "wxid_admin");
-  ui.SetText("编辑框_拉群关键词", "拉群");
   ui.SetText("编辑框_拉群ID", "12345@chatroom");
-  ui.SetChecked("选择框_自动收款", true);
-  ui.SetChecked("选择框_同意好友", true);
 
   ui.SetRows("超级列表框_用户", Numbered({{"wxid_a1b2c3d4", "小明", "120", "正常", ""},
                                           {"wxid_e5f6g7h8", "阿华", "0", "正常", ""},

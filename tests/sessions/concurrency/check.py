@@ -16,6 +16,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+import shop_files  # noqa: E402
+
 args = sys.argv[1:]
 wine = False
 if args and args[0] == '--wine':
@@ -34,11 +37,8 @@ try:
     os.mkdir(d)
     import sqlite3
     db = sqlite3.connect(os.path.join(d, 'tovu.db'))
+    db.executescript(shop_files.schema(None if wine else host))
     db.executescript('''
-CREATE TABLE yhxx(wxid TEXT,name TEXT,jf TEXT,zt TEXT,yqm TEXT);
-CREATE TABLE kmxx(km TEXT,mr TEXT,zt TEXT,wxid TEXT,name TEXT);
-CREATE TABLE spxx(spid TEXT,spmc TEXT,spjg TEXT,xcxbs TEXT,yqmcs TEXT,cgbs TEXT,sbbs TEXT,yqmz TEXT,yqmy TEXT,wxid TEXT,zt TEXT);
-CREATE TABLE 订单列表(微信id TEXT,微信昵称 TEXT,订单名称 TEXT,订单价格 TEXT,邀请码 TEXT,状态 TEXT,时间 TEXT);
 INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_c','C','1000');
 INSERT INTO spxx VALUES('1','P','10','pages/p','code','ok','bad','[',']','wxid_f','开启');
 INSERT INTO kmxx(km,mr,zt) VALUES('TOVUconcurrent01','100','未使用');
