@@ -16,8 +16,10 @@ fi
 export WINEPREFIX=${WINEPREFIX:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/wineprefix}
 export WINEDEBUG=-all
 # No .NET or browser engine: console programs need neither, and without this
-# wine would try to install them into a new prefix.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# wine would try to install them into a new prefix. No debugger either: a
+# program that crashes ends there and then (the test fails) instead of
+# waiting in wine's debugger until the test's time runs out.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 # A prefix without the 32-bit system files (made before wine could start
 # 32-bit programs here) cannot run the i686 programs: it is made anew.
 quorvel_prefix_ready() {

@@ -138,13 +138,13 @@ const char* DriveEntry(void*, const char* lineJson) {
 
 extern "C" {
 
-int LoadingInfo(int hostValue) {
+int QUORVEL_CALL LoadingInfo(int hostValue) {
   auto init = Bind<Api_Initialize_t>("Api_Initialize");
   handle = init ? init(hostValue, "{\"name\":\"替身插件\",\"version\":\"0.1\",\"api_version\":\"5.0\"}") : 0;
   return handle;
 }
 
-int EventInit(const char* configDir) {
+int QUORVEL_CALL EventInit(const char* configDir) {
   if (auto f = Bind<Api_SetFatal_t>("Api_SetFatal")) f(handle);
   auto appDir = Bind<Api_GetAppDirectory_t>("Api_GetAppDirectory");
   auto version = Bind<Api_GetFrameVersion_t>("Api_GetFrameVersion");
@@ -154,17 +154,17 @@ int EventInit(const char* configDir) {
   return 0;
 }
 
-int EventEnable() {
+int QUORVEL_CALL EventEnable() {
   Log("启用");
   return 0;
 }
 
-int EventStop(int changeType) {
+int QUORVEL_CALL EventStop(int changeType) {
   Log("停用 " + std::to_string(changeType));
   return changeType;
 }
 
-void Menu() {
+void QUORVEL_CALL Menu() {
   auto attach = Bind<Sim_AttachWindow_t>("Sim_AttachWindow");
   auto detach = Bind<Sim_DetachWindow_t>("Sim_DetachWindow");
   if (!attach || !detach) return;
@@ -172,7 +172,7 @@ void Menu() {
   attach(&DriveEntry, &window);
 }
 
-int EventFriendMsg(const char* robotWxid, int messageType, const char* senderWxid, const char*, const char*,
+int QUORVEL_CALL EventFriendMsg(const char* robotWxid, int messageType, const char* senderWxid, const char*, const char*,
                    const char*, const char* message, const char* messageId, const char*) {
   auto send = Bind<Api_SendTextMsg_t>("Api_SendTextMsg");
   if (message && std::string(message) == "坏字节") {
@@ -186,21 +186,21 @@ int EventFriendMsg(const char* robotWxid, int messageType, const char* senderWxi
   return 0;
 }
 
-int EventReceivedTransfer(const char* robotWxid, const char* senderWxid, const char*, const char*, const char* amount,
+int QUORVEL_CALL EventReceivedTransfer(const char* robotWxid, const char* senderWxid, const char*, const char*, const char* amount,
                           const char* payload) {
   Bind<Api_AcceptTransfer_t>("Api_AcceptTransfer")(handle, robotWxid, senderWxid, payload);
   Bind<Api_SendTextMsg_t>("Api_SendTextMsg")(handle, robotWxid, senderWxid, ("收到 " + Text(amount)).c_str());
   return 0;
 }
 
-int EventFriendVerify(const char* robotWxid, const char* requesterWxid, const char*, const char*,
+int QUORVEL_CALL EventFriendVerify(const char* robotWxid, const char* requesterWxid, const char*, const char*,
                       const char* requestDetails) {
   Bind<Api_AgreeFriendVerify_t>("Api_AgreeFriendVerify")(handle, robotWxid, requestDetails);
   Bind<Api_InviteInGroup_t>("Api_InviteInGroup")(handle, robotWxid, "group1@chatroom", requesterWxid);
   return 0;
 }
 
-int EventSendOutMsg(const char*, int a2, int device, const char*, const char*, const char* message, const char*,
+int QUORVEL_CALL EventSendOutMsg(const char*, int a2, int device, const char*, const char*, const char* message, const char*,
                     const char*) {
   Log("发出 " + std::to_string(a2) + " " + std::to_string(device) + " " + Text(message));
   return 0;
