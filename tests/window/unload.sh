@@ -15,16 +15,19 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-unload.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# Emulated, the 32-bit programs run many times slower (see scripts/setup).
+limit=120
+"$here/../../scripts/i386-emulated" && limit=900
 failed=0
 for mode in stop-then-free stop-elsewhere exit-without-stop; do
   mkdir "$work/$mode"
   status=0
-  timeout 120 "$WINE" "$exe" "$mode" "$(windows_path "$plugin")" "$(windows_path "$work/$mode")\\" \
+  timeout "$limit" "$WINE" "$exe" "$mode" "$(windows_path "$plugin")" "$(windows_path "$work/$mode")\\" \
     > "$work/$mode.out" 2>&1 || status=$?
   cat "$work/$mode.out"
   case $status in
     0) echo "$mode: ok" ;;
-    124) echo "$mode: HUNG (no end within 120 s)"; failed=1 ;;
+    124) echo "$mode: HUNG (no end within $limit s)"; failed=1 ;;
     *) echo "$mode: FAILED with status $status"; failed=1 ;;
   esac
 done

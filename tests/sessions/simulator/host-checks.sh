@@ -107,10 +107,22 @@ cases=(
   "reply text not a string|window|{\"window\":\"reply\",\"button\":\"ok\",\"text\":1}"
   "window kind not a string|window|{\"window\":1}"
 )
-for c in "${cases[@]}"; do
-  IFS='|' read -r name with_window bad <<< "$c"
-  expect_protocol_error "$name" "$with_window" "$bad"
-done
+# Where i386 programs are emulated (scripts/i386-emulated) every start of the
+# 32-bit host costs about a minute, and the emulator crashes on many threads
+# at once: under wine there, the table of protocol errors (the simulator's
+# portable parser, checked in full on Linux) and the many-threads check are
+# left out; the checks of the Windows side (paths, loading) still run.
+emulated=0
+if [ $wine -eq 1 ] && "$(dirname "$0")/../../../scripts/i386-emulated"; then
+  emulated=1
+  echo "i386 programs are emulated here: the protocol error table and the many-threads check run on Linux only"
+fi
+if [ $emulated -eq 0 ]; then
+  for c in "${cases[@]}"; do
+    IFS='|' read -r name with_window bad <<< "$c"
+    expect_protocol_error "$name" "$with_window" "$bad"
+  done
+fi
 
 # A closed window takes no more lines.
 printf '%s\n' '{"call":"Menu","args":[]}' '{"window":"close"}' '{"window":"read","control":"编辑框_测试"}' > "$work/session.jsonl"
@@ -128,23 +140,25 @@ status=$(run_session "$work/no-such-plugin.so")
 [ "$status" = 1 ] && [ ! -s "$work/out" ] || fail "missing plug-in: status $status, expected 1"
 
 # Many threads at once: every line whole, none lost.
-repeat=250
-printf '{"call":"LoadingInfo","args":[1]}\n{"concurrent":[' > "$work/session.jsonl"
-for t in 1 2 3 4; do
-  [ $t -gt 1 ] && printf ',' >> "$work/session.jsonl"
-  printf '{"call":"EventFriendMsg","args":["wxid_bot",1,"wxid_u%d","N","","","消息%d 的内容比较长一些，以便写出时更容易交错","m",""]}' $t $t \
-    >> "$work/session.jsonl"
-done
-printf '],"repeat":%d}\n' $repeat >> "$work/session.jsonl"
-status=$(run_session)
-[ "$status" = 0 ] || fail "concurrent: status $status: $(cat "$work/err")"
-[ "$(wc -l < "$work/out")" -eq $((2 + 4 * repeat + 1)) ] || fail "concurrent: $(wc -l < "$work/out") lines"
-for t in 1 2 3 4; do
-  want="{\"api\":\"Api_SendTextMsg\",\"handle\":1,\"args\":[\"wxid_bot\",\"wxid_u$t\",\"消息$t 的内容比较长一些，以便写出时更容易交错\"]}"
-  n=$(grep -cxF "$want" "$work/out")
-  [ "$n" -eq $repeat ] || fail "concurrent: thread $t has $n whole lines, expected $repeat"
-done
-[ "$(tail -n 1 "$work/out")" = '{"ret":"done"}' ] || fail "concurrent: last line $(tail -n 1 "$work/out")"
+if [ $emulated -eq 0 ]; then
+  repeat=250
+  printf '{"call":"LoadingInfo","args":[1]}\n{"concurrent":[' > "$work/session.jsonl"
+  for t in 1 2 3 4; do
+    [ $t -gt 1 ] && printf ',' >> "$work/session.jsonl"
+    printf '{"call":"EventFriendMsg","args":["wxid_bot",1,"wxid_u%d","N","","","消息%d 的内容比较长一些，以便写出时更容易交错","m",""]}' $t $t \
+      >> "$work/session.jsonl"
+  done
+  printf '],"repeat":%d}\n' $repeat >> "$work/session.jsonl"
+  status=$(run_session)
+  [ "$status" = 0 ] || fail "concurrent: status $status: $(cat "$work/err")"
+  [ "$(wc -l < "$work/out")" -eq $((2 + 4 * repeat + 1)) ] || fail "concurrent: $(wc -l < "$work/out") lines"
+  for t in 1 2 3 4; do
+    want="{\"api\":\"Api_SendTextMsg\",\"handle\":1,\"args\":[\"wxid_bot\",\"wxid_u$t\",\"消息$t 的内容比较长一些，以便写出时更容易交错\"]}"
+    n=$(grep -cxF "$want" "$work/out")
+    [ "$n" -eq $repeat ] || fail "concurrent: thread $t has $n whole lines, expected $repeat"
+  done
+  [ "$(tail -n 1 "$work/out")" = '{"ret":"done"}' ] || fail "concurrent: last line $(tail -n 1 "$work/out")"
+fi
 
 # The default plug-in: the file beside the program, by its Chinese name.
 mkdir "$work/bin"
