@@ -19,6 +19,9 @@ export WINEDEBUG ?= -all
 # clone's directory).
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
+# The test sources use a precompiled header: without this ccache would not
+# cache them at all.
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
 STAGE := scripts/stage
 PLUGIN_SO := build/linux/bin/Quorvel系列.cat.so
 SHIPPED := dist/win32/Quorvel系列.cat.dll
