@@ -68,7 +68,7 @@ build-asan: setup
 	@cmake --build build/linux-asan -j$(JOBS)
 
 # linux-tsan: only what the threaded tests need.
-TSAN_TARGETS := quorvel-host coupler quorvel_plugin storage_database_test window_test
+TSAN_TARGETS := quorvel-host coupler quorvel_plugin quorvel-shop-files storage_database_test window_test
 build-tsan: setup
 	@cmake --preset linux-tsan >/dev/null
 	@cmake --build build/linux-tsan -j$(JOBS) --target $(TSAN_TARGETS)
@@ -137,9 +137,9 @@ test-linux-only:
 # program costs about a minute of CPU, the emulator crashes on many threads at
 # once, and some starts stall under load: there the stage runs only
 # WINE_EMULATED, a set that still puts the shipped library through its main
-# paths (handshake, orders and their results, transfers, card keys, money,
-# the native window, a non-Chinese locale).
-WINE_EMULATED := ^(simulator\.basics|sessions\.(handshake|orders|transfers|card_keys|money|reused_codes)|window\.(settings|card_keys)|window\.settings\.wine-latin)
+# paths (handshake, orders and their results, transfers, card keys, money and
+# the books, the native window and its faults mended, a non-Chinese locale).
+WINE_EMULATED := ^(simulator\.basics|sessions\.(handshake|orders|transfers|card_keys|money|reused_codes|books)|window\.(settings|card_keys|card_key_faults|euro_product|settings_line_breaks)|window\.settings\.wine-latin)
 test-wine: build-linux dist wine-prefix
 	@$(MAKE) --no-print-directory test-wine-only
 test-wine-only:
