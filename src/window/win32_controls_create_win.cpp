@@ -10,6 +10,36 @@ constexpr int kFirstControlId = 1000;
 // A drop-down list's window includes its list: its height when dropped.
 constexpr int kComboListHeight = 160;
 
+// The window class and the styles that make a control of each kind.
+struct ControlClass {
+  const wchar_t* name;
+  DWORD style;
+  DWORD exStyle;
+};
+
+ControlClass ClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::GroupBox:
+      return {L"BUTTON", BS_GROUPBOX, 0};
+    case ControlKind::Label:
+      return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+    case ControlKind::Edit:
+      return {L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+    case ControlKind::MultiLineEdit:
+      return {L"EDIT", WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL, WS_EX_CLIENTEDGE};
+    case ControlKind::CheckBox:
+      return {L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0};
+    case ControlKind::ComboBox:
+      return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0};
+    case ControlKind::Button:
+      return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
+    case ControlKind::List:
+      return {WC_LISTVIEWW, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA | WS_TABSTOP,
+              WS_EX_CLIENTEDGE};
+  }
+  return {L"STATIC", 0, 0};
+}
+
 }  // namespace
 
 // --- creation -----------------------------------------------------------------
@@ -111,48 +141,10 @@ bool Win32Controls::Impl::CreateControl(const ControlSpec& design, int id) {
   std::wstring caption = GbkToWide(design.caption);
   RECT place = PlaceOf(design, caption);
   int x = place.left, y = place.top, width = place.right - place.left, height = place.bottom - place.top;
-  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (design.page == page ? WS_VISIBLE : 0);
-  DWORD exStyle = 0;
-  const wchar_t* windowClass = L"STATIC";
-  bool autoSize = false;
-  switch (design.kind) {
-    case ControlKind::GroupBox:
-      windowClass = L"BUTTON";
-      style |= BS_GROUPBOX;
-      break;
-    case ControlKind::Label:
-      style |= SS_LEFT | SS_NOPREFIX;
-      autoSize = design.width == 0 && design.height == 0;
-      break;
-    case ControlKind::Edit:
-      windowClass = L"EDIT";
-      style |= WS_TABSTOP | ES_AUTOHSCROLL;
-      exStyle = WS_EX_CLIENTEDGE;
-      break;
-    case ControlKind::MultiLineEdit:
-      windowClass = L"EDIT";
-      style |= WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL;
-      exStyle = WS_EX_CLIENTEDGE;
-      break;
-    case ControlKind::CheckBox:
-      windowClass = L"BUTTON";
-      style |= BS_AUTOCHECKBOX | WS_TABSTOP;
-      break;
-    case ControlKind::ComboBox:
-      windowClass = WC_COMBOBOXW;
-      style |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
-      break;
-    case ControlKind::Button:
-      windowClass = L"BUTTON";
-      style |= BS_PUSHBUTTON | WS_TABSTOP;
-      break;
-    case ControlKind::List:
-      windowClass = WC_LISTVIEWW;
-      style |= LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA | WS_TABSTOP;
-      exStyle = WS_EX_CLIENTEDGE;
-      break;
-  }
-  HWND control = CreateWindowExW(exStyle, windowClass, caption.c_str(), style, x, y, width, height, tab,
+  ControlClass made = ClassOf(design.kind);
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (design.page == page ? WS_VISIBLE : 0) | made.style;
+  bool autoSize = design.kind == ControlKind::Label && design.width == 0 && design.height == 0;
+  HWND control = CreateWindowExW(made.exStyle, made.name, caption.c_str(), style, x, y, width, height, tab,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(), nullptr);
   if (!control) return false;
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
