@@ -117,7 +117,12 @@ bool Win32Controls::Impl::Create(const WindowLayout& windowLayout) {
       SetWindowPos(entry.second.window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   BuildMenus();
-  owner.OpenTaskQueue();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    posted.clear();
+    accepting = true;
+    signalled = false;
+  }
   return complete;
 }
 
@@ -235,7 +240,11 @@ void Win32Controls::Impl::AddMenuItems(HMENU menu, const std::vector<MenuItemSpe
 // --- closing --------------------------------------------------------------------
 
 void Win32Controls::Impl::Destroy() {
-  owner.CloseTaskQueue();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    accepting = false;
+    posted.clear();
+  }
   HWND closing = window;
   if (closing && GetCurrentThreadId() == thread) {
     DestroyWindow(closing);  // Forget() runs on its WM_NCDESTROY
@@ -259,7 +268,11 @@ void Win32Controls::Impl::Destroy() {
 
 // The window is gone (or no longer ours): forget its handles.
 void Win32Controls::Impl::Forget() {
-  owner.CloseTaskQueue();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    accepting = false;
+    posted.clear();
+  }
   window = nullptr;
   tab = nullptr;
   controls.clear();
