@@ -117,12 +117,7 @@ bool Win32Controls::Impl::Create(const WindowLayout& windowLayout) {
       SetWindowPos(entry.second.window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   BuildMenus();
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    posted.clear();
-    accepting = true;
-    signalled = false;
-  }
+  owner.OpenTaskQueue();
   return complete;
 }
 
@@ -240,11 +235,7 @@ void Win32Controls::Impl::AddMenuItems(HMENU menu, const std::vector<MenuItemSpe
 // --- closing --------------------------------------------------------------------
 
 void Win32Controls::Impl::Destroy() {
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    accepting = false;
-    posted.clear();
-  }
+  owner.CloseTaskQueue();
   HWND closing = window;
   if (closing && GetCurrentThreadId() == thread) {
     DestroyWindow(closing);  // Forget() runs on its WM_NCDESTROY
@@ -268,11 +259,7 @@ void Win32Controls::Impl::Destroy() {
 
 // The window is gone (or no longer ours): forget its handles.
 void Win32Controls::Impl::Forget() {
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    accepting = false;
-    posted.clear();
-  }
+  owner.CloseTaskQueue();
   window = nullptr;
   tab = nullptr;
   controls.clear();

@@ -11,9 +11,7 @@
 
 #include <commctrl.h>
 
-#include <deque>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -72,12 +70,6 @@ struct Win32Controls::Impl {
   std::map<UINT, MenuCommand> commands;
   bool clickArrived = false;
 
-  // Tasks handed over by other threads.
-  std::mutex mutex;
-  std::deque<std::function<void()>> posted;
-  bool accepting = false;  // false once the window is gone
-  bool signalled = false;  // a kRunPostedMessage is on its way
-
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -91,11 +83,9 @@ struct Win32Controls::Impl {
   void Destroy();
   void Forget();
 
-  const Control* Find(const std::string& name, std::initializer_list<ControlKind> kinds) const;
-  Control* Find(const std::string& name, std::initializer_list<ControlKind> kinds) {
-    return const_cast<Control*>(static_cast<const Impl*>(this)->Find(name, kinds));
-  }
-  std::string Missing(const std::string& what, const std::string& name) const;
+  // The control of a design the window holds (found by Controls first).
+  Control& At(const ControlSpec& design) { return controls.at(design.name); }
+  const Control& At(const ControlSpec& design) const { return controls.at(design.name); }
   const Control* ById(int id) const;
 
   void SelectPage(int index);
@@ -105,7 +95,7 @@ struct Win32Controls::Impl {
   void OnMenuCommand(UINT command);
   void OnOperatorClose();
   bool PaintBehind(HWND control, HDC dc);
-  bool RunPosted();
+  bool RunPosted() { return owner.RunQueuedTasks(); }
   void FireEvent(const ControlEvent& event) { owner.Fire(event); }
 };
 

@@ -184,23 +184,4 @@ void Win32Controls::Impl::OnMenuCommand(UINT command) {
   FireEvent({ControlEventKind::MenuItem, chosen.list, -1, chosen.item});
 }
 
-bool Win32Controls::Impl::RunPosted() {
-  bool ran = false;
-  for (;;) {
-    std::function<void()> task;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      if (posted.empty() || !accepting) {
-        signalled = false;
-        break;
-      }
-      task = std::move(posted.front());
-      posted.pop_front();
-    }
-    task();
-    ran = true;
-  }
-  return ran;
-}
-
 }  // namespace quorvel
