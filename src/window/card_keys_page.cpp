@@ -91,12 +91,7 @@ void CardKeysPage::Generate() {
       std::lock_guard<std::recursive_mutex> lock(PluginLock());
       StoreCardKeys(PluginDb(), face, keys);
     }
-    ListRows rows;
-    {
-      std::lock_guard<std::recursive_mutex> lock(PluginLock());
-      rows = ReadAllKeys();
-    }
-    ui.Post([&ui, rows = std::move(rows)]() mutable { ui.SetRows(kList, std::move(rows)); });
+    PostRows(ui, kList, ReadAllKeys());
   });
 }
 
@@ -109,7 +104,7 @@ void CardKeysPage::Query() {
     ListRows rows;
     // A query that cannot run leaves the list as it is.
     if (!QueryListRows(sql, params, kColumnsReadCount, rows)) return;
-    ui.Post([&ui, rows = std::move(rows)]() mutable { ui.SetRows(kList, std::move(rows)); });
+    PostRows(ui, kList, std::move(rows));
   });
 }
 
@@ -140,13 +135,7 @@ void CardKeysPage::DeleteByStatus(const std::string& status) {
   if (ctx_.ui.SelectedRow(kList) < 0) return;
   std::string question = status == kUsed ? "确定要删除所有已使用卡密吗？" : "确定要删除所有未使用卡密吗？";
   if (!ctx_.ui.ShowMessage(kNoticeTitle, question, MessageButtons::OkCancel)) return;
-  ListRows rows;
-  {
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    PluginDb().Execute("DELETE FROM kmxx WHERE zt=?", {status});
-    rows = ReadAllKeys();
-  }
-  ctx_.ui.SetRows(kList, std::move(rows));
+  RefillList(ctx_.ui, kList, [&] { PluginDb().Execute("DELETE FROM kmxx WHERE zt=?", {status}); }, ReadAllKeys);
 }
 
 void CardKeysPage::Export(const std::string& status) {

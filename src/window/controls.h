@@ -16,8 +16,15 @@
 //  - the operator's (Operate*): what a person would do with the mouse,
 //    used by the simulator's driver; each fires the event the real action
 //    would fire and returns "" or a reason why it cannot be done.
+//
+// This class looks controls up, checks their kinds and the indexes, words
+// the refusals and keeps the posted tasks, once for both backends; a backend
+// implements the protected members, which see only controls that exist.
+#include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,7 +79,8 @@ class Controls {
 
   // --- the window ----------------------------------------------------------
   // Builds the window and every control of the layout, hidden, on page 0.
-  virtual bool Create(const WindowLayout& layout) = 0;
+  // The layout must outlive the window.
+  bool Create(const WindowLayout& layout);
   virtual void Show() = 0;
   virtual void BringToFront() = 0;
   // Destroys the window (no Closed event); pending posted tasks are dropped.
@@ -82,28 +90,33 @@ class Controls {
   void SetEventHandler(std::function<void(const ControlEvent&)> handler) { handler_ = std::move(handler); }
 
   // --- control state (no event fires) -----------------------------------------
-  virtual bool Has(const std::string& control) const = 0;
-  virtual std::string Text(const std::string& control) const = 0;
-  virtual void SetText(const std::string& control, const std::string& text) = 0;
-  virtual bool Checked(const std::string& control) const = 0;
-  virtual void SetChecked(const std::string& control, bool checked) = 0;
+  // A name that is not a control of that kind reads as empty and is not
+  // written.
+  bool Has(const std::string& control) const { return Design(control) != nullptr; }
+  std::string Text(const std::string& control) const;
+  void SetText(const std::string& control, const std::string& text);
+  bool Checked(const std::string& control) const;
+  void SetChecked(const std::string& control, bool checked);
   // -1 when no item is selected.
-  virtual int ComboIndex(const std::string& control) const = 0;
-  virtual void SetComboIndex(const std::string& control, int index) = 0;
+  int ComboIndex(const std::string& control) const;
+  // Out of range (below -1, past the last item): nothing changes.
+  void SetComboIndex(const std::string& control, int index);
   virtual int CurrentPage() const = 0;
 
   // --- report-style lists -------------------------------------------------------
-  virtual void ClearList(const std::string& list) = 0;
-  virtual void AppendRow(const std::string& list, const ListRow& texts) = 0;
+  void ClearList(const std::string& list);
+  // A row holds exactly one text per column, as the report view shows it.
+  void AppendRow(const std::string& list, const ListRow& texts);
   // Replaces every row at once (redrawing suspended on a real screen).
-  virtual void SetRows(const std::string& list, ListRows rows) = 0;
-  virtual int RowCount(const std::string& list) const = 0;
+  void SetRows(const std::string& list, ListRows rows);
+  int RowCount(const std::string& list) const;
   // Empty when the row does not exist.
-  virtual ListRow Row(const std::string& list, int row) const = 0;
-  virtual ListRows Rows(const std::string& list) const = 0;
+  ListRow Row(const std::string& list, int row) const;
+  ListRows Rows(const std::string& list) const;
   // The first selected row, -1 when none.
-  virtual int SelectedRow(const std::string& list) const = 0;
-  virtual void SetSelectedRow(const std::string& list, int row) = 0;
+  int SelectedRow(const std::string& list) const;
+  // -1 clears the selection; a row that does not exist changes nothing.
+  void SetSelectedRow(const std::string& list, int row);
 
   // --- dialogs (information icon; answered by the responder when one is set) ---
   // True only for OK.
@@ -117,35 +130,94 @@ class Controls {
   // --- the window's thread ---------------------------------------------------------
   // Queues the task to run on the window's thread. Safe from any thread; the
   // task is dropped if the window is destroyed first.
-  virtual void Post(std::function<void()> task) = 0;
+  void Post(std::function<void()> task);
   // Runs the tasks posted so far, on the calling (window's) thread; false
   // when there was none. A real window runs them from its message loop anyway.
-  virtual bool RunPosted() = 0;
+  bool RunPosted();
 
   // --- the operator's actions (simulator driver) ---------------------------------
-  virtual std::string OperateSelectPage(int index) = 0;
-  virtual std::string OperateSetText(const std::string& control, const std::string& text) = 0;
-  virtual std::string OperateCheck(const std::string& control, bool checked) = 0;
-  virtual std::string OperateChoose(const std::string& control, int index) = 0;
-  virtual std::string OperateSelectRow(const std::string& list, int row) = 0;
-  virtual std::string OperateClick(const std::string& button) = 0;
+  // Each returns "" or why the action cannot be done.
+  std::string OperateSelectPage(int index);
+  std::string OperateSetText(const std::string& control, const std::string& text);
+  std::string OperateCheck(const std::string& control, bool checked);
+  std::string OperateChoose(const std::string& control, int index);
+  std::string OperateSelectRow(const std::string& list, int row);
+  std::string OperateClick(const std::string& button);
   // Right-clicks the list and picks the item of its popup menu (an item of a
   // submenu by its own text).
-  virtual std::string OperateMenu(const std::string& list, const std::string& item) = 0;
-  virtual std::string OperateClose() = 0;
+  std::string OperateMenu(const std::string& list, const std::string& item);
+  std::string OperateClose();
 
  protected:
+  // What a backend implements. The names and kinds are checked already: a
+  // member taking a ControlSpec is called only for a control the window holds
+  // whose kind fits, and indexes are in range.
+
+  // Builds the window from the layout (Create has recorded it) and opens the
+  // task queue once the window is there.
+  virtual bool Build(const WindowLayout& layout) = 0;
+  // The design of a control the window holds, null when it holds none of
+  // that name (also while closed).
+  virtual const ControlSpec* Design(const std::string& name) const = 0;
+
+  virtual std::string ReadText(const ControlSpec& control) const = 0;
+  virtual void WriteText(const ControlSpec& control, const std::string& text) = 0;
+  virtual bool ReadChecked(const ControlSpec& box) const = 0;
+  virtual void WriteChecked(const ControlSpec& box, bool checked) = 0;
+  virtual int ReadComboIndex(const ControlSpec& combo) const = 0;
+  virtual void WriteComboIndex(const ControlSpec& combo, int index) = 0;
+  // A list's rows, each already one text per column.
+  virtual const ListRows& ListRowsOf(const ControlSpec& list) const = 0;
+  virtual void ClearRows(const ControlSpec& list) = 0;
+  virtual void AddRow(const ControlSpec& list, ListRow row) = 0;
+  virtual void ReplaceRows(const ControlSpec& list, ListRows rows) = 0;
+  virtual int ReadSelectedRow(const ControlSpec& list) const = 0;
+  virtual void WriteSelectedRow(const ControlSpec& list, int row) = 0;
+
+  // The operator's actions, each firing what the real one fires.
+  virtual void SwitchPage(int index) = 0;  // not the current page
+  virtual void ChooseItem(const ControlSpec& combo, int index) = 0;
+  virtual void ClickButton(const ControlSpec& button) = 0;
+  // False when the menu the window built has no such item.
+  virtual bool ChooseMenuItem(const MenuSpec& menu, const std::string& item) = 0;
+  virtual void CloseByOperator() = 0;
+
   virtual bool DoShowMessage(const std::string& title, const std::string& text, MessageButtons buttons) = 0;
   virtual std::optional<std::string> DoAskInput(const std::string& title, const std::string& prompt,
                                                   const std::string& initial) = 0;
   virtual void DoWriteClipboard(const std::string& text) = 0;
+
+  // The posted tasks: Post wakes the window's thread once (true when the
+  // wake-up is on its way) until RunQueuedTasks has emptied the queue.
+  virtual bool WakeForTasks() = 0;
+  // Runs what RunPosted ran; a real window shows what the tasks changed.
+  virtual void AfterPostedTasks() {}
+  bool RunQueuedTasks();
+  // The window is there: tasks are taken from now on (none from before).
+  void OpenTaskQueue();
+  // The window is gone: tasks posted from now on, and those waiting, are dropped.
+  void CloseTaskQueue();
+
+  const WindowLayout* Layout() const { return layout_; }
   void Fire(const ControlEvent& event) {
     if (handler_) handler_(event);
   }
 
  private:
+  // Null when the control does not exist or is of another kind (any kind
+  // when `kinds` is empty).
+  const ControlSpec* Find(const std::string& name, std::initializer_list<ControlKind> kinds) const;
+  std::string Missing(const std::string& what, const std::string& name) const;
+
   std::function<void(const ControlEvent&)> handler_;
   UiResponder responder_;
+  const WindowLayout* layout_ = nullptr;
+
+  // Tasks handed over by other threads.
+  std::mutex mutex_;
+  std::deque<std::function<void()>> posted_;
+  bool accepting_ = false;  // false while there is no window
+  bool signalled_ = false;  // a wake-up is on its way
 };
 
 // The backend of this platform: native on Windows, headless elsewhere.

@@ -4,7 +4,6 @@
 // Linux uses it as the window; tests and the simulator drive it by name.
 #include <deque>
 #include <map>
-#include <mutex>
 
 #include "window/controls.h"
 
@@ -15,41 +14,11 @@ class HeadlessControls : public Controls {
   HeadlessControls();
   ~HeadlessControls() override;
 
-  bool Create(const WindowLayout& layout) override;
   void Show() override;
   void BringToFront() override;
   void Destroy() override;
   bool IsOpen() const override;
-
-  bool Has(const std::string& control) const override;
-  std::string Text(const std::string& control) const override;
-  void SetText(const std::string& control, const std::string& text) override;
-  bool Checked(const std::string& control) const override;
-  void SetChecked(const std::string& control, bool checked) override;
-  int ComboIndex(const std::string& control) const override;
-  void SetComboIndex(const std::string& control, int index) override;
   int CurrentPage() const override;
-
-  void ClearList(const std::string& list) override;
-  void AppendRow(const std::string& list, const ListRow& texts) override;
-  void SetRows(const std::string& list, ListRows rows) override;
-  int RowCount(const std::string& list) const override;
-  ListRow Row(const std::string& list, int row) const override;
-  ListRows Rows(const std::string& list) const override;
-  int SelectedRow(const std::string& list) const override;
-  void SetSelectedRow(const std::string& list, int row) override;
-
-  void Post(std::function<void()> task) override;
-  bool RunPosted() override;
-
-  std::string OperateSelectPage(int index) override;
-  std::string OperateSetText(const std::string& control, const std::string& text) override;
-  std::string OperateCheck(const std::string& control, bool checked) override;
-  std::string OperateChoose(const std::string& control, int index) override;
-  std::string OperateSelectRow(const std::string& list, int row) override;
-  std::string OperateClick(const std::string& button) override;
-  std::string OperateMenu(const std::string& list, const std::string& item) override;
-  std::string OperateClose() override;
 
   // For tests without a responder: the answers the next dialogs get (none
   // queued: cancel), what was shown, and the clipboard.
@@ -60,10 +29,30 @@ class HeadlessControls : public Controls {
   int BroughtToFront() const;
 
  protected:
+  bool Build(const WindowLayout& layout) override;
+  const ControlSpec* Design(const std::string& name) const override;
+  std::string ReadText(const ControlSpec& control) const override;
+  void WriteText(const ControlSpec& control, const std::string& text) override;
+  bool ReadChecked(const ControlSpec& box) const override;
+  void WriteChecked(const ControlSpec& box, bool checked) override;
+  int ReadComboIndex(const ControlSpec& combo) const override;
+  void WriteComboIndex(const ControlSpec& combo, int index) override;
+  const ListRows& ListRowsOf(const ControlSpec& list) const override;
+  void ClearRows(const ControlSpec& list) override;
+  void AddRow(const ControlSpec& list, ListRow row) override;
+  void ReplaceRows(const ControlSpec& list, ListRows rows) override;
+  int ReadSelectedRow(const ControlSpec& list) const override;
+  void WriteSelectedRow(const ControlSpec& list, int row) override;
+  void SwitchPage(int index) override;
+  void ChooseItem(const ControlSpec& combo, int index) override;
+  void ClickButton(const ControlSpec& button) override;
+  bool ChooseMenuItem(const MenuSpec& menu, const std::string& item) override;
+  void CloseByOperator() override;
   bool DoShowMessage(const std::string& title, const std::string& text, MessageButtons buttons) override;
   std::optional<std::string> DoAskInput(const std::string& title, const std::string& prompt,
                                           const std::string& initial) override;
   void DoWriteClipboard(const std::string& text) override;
+  bool WakeForTasks() override { return true; }  // RunPosted runs them
 
  private:
   struct State {
@@ -73,14 +62,10 @@ class HeadlessControls : public Controls {
     int index = -1;  // combo item, or list selection
     ListRows rows;
   };
-  // Null when the control does not exist or is of another kind.
-  State* Find(const std::string& name, std::initializer_list<ControlKind> kinds);
-  const State* Find(const std::string& name, std::initializer_list<ControlKind> kinds) const;
-  std::string Missing(const std::string& what, const std::string& name) const;
+  // The state of a control the base class has found.
+  State& At(const ControlSpec& control) { return controls_.at(control.name); }
+  const State& At(const ControlSpec& control) const { return controls_.at(control.name); }
 
-  mutable std::mutex mutex_;  // posted tasks only; control state lives on the window's thread
-  std::deque<std::function<void()>> posted_;
-  const WindowLayout* layout_ = nullptr;
   std::map<std::string, State> controls_;
   int page_ = 0;
   bool open_ = false;

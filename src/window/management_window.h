@@ -40,18 +40,12 @@ class ManagementWindow {
   // thread, what they handed back; repeats until nothing is left.
   void Settle();
 
-  // Carries out one protocol "window" line (UTF-8 JSON) as an operator would,
-  // settles, and answers with a UTF-8 JSON object: {"ret":"done"}, a read
-  // result, or {"error":...}.
-  std::string Drive(const std::string& lineJson);
-
   void OnEvent(const ControlEvent& event);
   // Runs after the operator has closed the window.
   void SetOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
 
  private:
   void OnPageChanged(int index);
-  std::string Read(const std::string& control);
 
   std::unique_ptr<Controls> ui_;
   Workers workers_;

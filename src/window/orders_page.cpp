@@ -33,7 +33,7 @@ void OrdersPage::Filter(int index) {
     ListRows rows;
     // A statement that cannot run leaves the list as it is.
     if (!QueryListRows(sql, params, kColumnsRead, rows)) return;
-    ui.Post([&ui, rows = std::move(rows)]() mutable { ui.SetRows(kList, std::move(rows)); });
+    PostRows(ui, kList, std::move(rows));
   });
 }
 

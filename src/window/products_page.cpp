@@ -1,6 +1,5 @@
 #include "window/products_page.h"
 
-#include <mutex>
 
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
@@ -40,13 +39,7 @@ ListRows ReadProducts() {
 void ProductsPage::Fill() { ctx_.ui.SetRows(kList, ReadProducts()); }
 
 void ProductsPage::ExecuteAndFill(const std::string& sql, const SqlParams& params) {
-  ListRows rows;
-  {
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    PluginDb().Execute(sql, params);
-    rows = ReadProducts();
-  }
-  ctx_.ui.SetRows(kList, std::move(rows));
+  RefillList(ctx_.ui, kList, [&] { PluginDb().Execute(sql, params); }, ReadProducts);
 }
 
 void ProductsPage::Add() {
@@ -55,13 +48,7 @@ void ProductsPage::Add() {
   values.emplace_back(std::string(kOn));
   Controls& ui = ctx_.ui;
   ctx_.workers.Start([&ui, values = std::move(values)] {
-    ListRows rows;
-    {
-      std::lock_guard<std::recursive_mutex> lock(PluginLock());
-      PluginDb().Execute(kInsert, values);
-      rows = ReadProducts();
-    }
-    ui.Post([&ui, rows = std::move(rows)]() mutable { ui.SetRows(kList, std::move(rows)); });
+    PostRows(ui, kList, WriteThenRead([&] { PluginDb().Execute(kInsert, values); }, ReadProducts));
   });
 }
 

@@ -31,4 +31,19 @@ bool QueryListRows(const std::string& sql, const SqlParams& params, int columns,
   return true;
 }
 
+ListRows WriteThenRead(const std::function<void()>& write, const std::function<ListRows()>& read) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  write();
+  return read();
+}
+
+void RefillList(Controls& ui, const std::string& list, const std::function<void()>& write,
+                const std::function<ListRows()>& read) {
+  ui.SetRows(list, WriteThenRead(write, read));
+}
+
+void PostRows(Controls& ui, const std::string& list, ListRows rows) {
+  ui.Post([&ui, list, rows = std::move(rows)]() mutable { ui.SetRows(list, std::move(rows)); });
+}
+
 }  // namespace quorvel

@@ -1,10 +1,6 @@
 #include "window/users_page.h"
 
-#include <mutex>
-
 #include "points/points_book.h"
-#include "storage/database.h"
-#include "storage/sqlite_db.h"
 #include "window/table_rows.h"
 
 namespace quorvel {
@@ -41,14 +37,8 @@ void UsersPage::Delete() {
     return;
   }
   if (!ctx_.ui.ShowMessage(kNoticeTitle, "确定要删除选定用户吗？", MessageButtons::OkCancel)) return;
-  ListRows rows;
-  {
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    // The ledger books the balance taken to 0 before the rows go.
-    DeleteUser((*user)[kWxidColumn]);
-    rows = ReadUsers();
-  }
-  ctx_.ui.SetRows(kList, std::move(rows));
+  // The ledger books the balance taken to 0 before the rows go.
+  RefillList(ctx_.ui, kList, [&] { DeleteUser((*user)[kWxidColumn]); }, ReadUsers);
 }
 
 }  // namespace quorvel

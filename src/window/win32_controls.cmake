@@ -1,5 +1,7 @@
 # The native Win32 backend of the window's control layer.
 target_sources(quorvel_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/win32_controls_create_win.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/win32_window_proc_win.cpp
   ${CMAKE_CURRENT_LIST_DIR}/win32_controls_win.cpp
   ${CMAKE_CURRENT_LIST_DIR}/win32_dialogs_win.cpp
   ${CMAKE_CURRENT_LIST_DIR}/win32_support_win.cpp)

@@ -19,41 +19,11 @@ class Win32Controls : public Controls {
   Win32Controls(const Win32Controls&) = delete;
   Win32Controls& operator=(const Win32Controls&) = delete;
 
-  bool Create(const WindowLayout& layout) override;
   void Show() override;
   void BringToFront() override;
   void Destroy() override;
   bool IsOpen() const override;
-
-  bool Has(const std::string& control) const override;
-  std::string Text(const std::string& control) const override;
-  void SetText(const std::string& control, const std::string& text) override;
-  bool Checked(const std::string& control) const override;
-  void SetChecked(const std::string& control, bool checked) override;
-  int ComboIndex(const std::string& control) const override;
-  void SetComboIndex(const std::string& control, int index) override;
   int CurrentPage() const override;
-
-  void ClearList(const std::string& list) override;
-  void AppendRow(const std::string& list, const ListRow& texts) override;
-  void SetRows(const std::string& list, ListRows rows) override;
-  int RowCount(const std::string& list) const override;
-  ListRow Row(const std::string& list, int row) const override;
-  ListRows Rows(const std::string& list) const override;
-  int SelectedRow(const std::string& list) const override;
-  void SetSelectedRow(const std::string& list, int row) override;
-
-  void Post(std::function<void()> task) override;
-  bool RunPosted() override;
-
-  std::string OperateSelectPage(int index) override;
-  std::string OperateSetText(const std::string& control, const std::string& text) override;
-  std::string OperateCheck(const std::string& control, bool checked) override;
-  std::string OperateChoose(const std::string& control, int index) override;
-  std::string OperateSelectRow(const std::string& list, int row) override;
-  std::string OperateClick(const std::string& button) override;
-  std::string OperateMenu(const std::string& list, const std::string& item) override;
-  std::string OperateClose() override;
 
   // The handles (HWND) of the top-level window and of a control, null while
   // closed or unknown: for screenshots and tests.
@@ -61,10 +31,31 @@ class Win32Controls : public Controls {
   void* NativeControl(const std::string& control) const;
 
  protected:
+  bool Build(const WindowLayout& layout) override;
+  const ControlSpec* Design(const std::string& name) const override;
+  std::string ReadText(const ControlSpec& control) const override;
+  void WriteText(const ControlSpec& control, const std::string& text) override;
+  bool ReadChecked(const ControlSpec& box) const override;
+  void WriteChecked(const ControlSpec& box, bool checked) override;
+  int ReadComboIndex(const ControlSpec& combo) const override;
+  void WriteComboIndex(const ControlSpec& combo, int index) override;
+  const ListRows& ListRowsOf(const ControlSpec& list) const override;
+  void ClearRows(const ControlSpec& list) override;
+  void AddRow(const ControlSpec& list, ListRow row) override;
+  void ReplaceRows(const ControlSpec& list, ListRows rows) override;
+  int ReadSelectedRow(const ControlSpec& list) const override;
+  void WriteSelectedRow(const ControlSpec& list, int row) override;
+  void SwitchPage(int index) override;
+  void ChooseItem(const ControlSpec& combo, int index) override;
+  void ClickButton(const ControlSpec& button) override;
+  bool ChooseMenuItem(const MenuSpec& menu, const std::string& item) override;
+  void CloseByOperator() override;
   bool DoShowMessage(const std::string& title, const std::string& text, MessageButtons buttons) override;
   std::optional<std::string> DoAskInput(const std::string& title, const std::string& prompt,
                                         const std::string& initial) override;
   void DoWriteClipboard(const std::string& text) override;
+  bool WakeForTasks() override;
+  void AfterPostedTasks() override;
 
  private:
   struct Impl;  // the Win32 side, kept out of this header

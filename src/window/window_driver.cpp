@@ -1,5 +1,5 @@
-// The simulator's "window" lines, carried out on the control layer as an
-// operator would, so a scripted session drives the same page logic.
+#include "window/window_driver.h"
+
 #include <nlohmann/json.hpp>
 
 #include "platform/code_page.h"
@@ -53,15 +53,13 @@ bool BoolMember(const Json& line, const char* name, bool& value, std::string& er
   return true;
 }
 
-}  // namespace
-
-std::string ManagementWindow::Read(const std::string& control) {
+std::string Read(ManagementWindow& window, const std::string& control) {
   // The ledger window's controls are read like the main window's own.
   const ControlSpec* design = ManagementWindowLayout().Find(control);
-  Controls* ui = ui_.get();
-  if (!design && ledger_.Ui()) {
+  Controls* ui = &window.Ui();
+  if (!design && window.LedgerUi()) {
     design = PointsLedgerWindowLayout().Find(control);
-    ui = ledger_.Ui();
+    ui = window.LedgerUi();
   }
   if (!design || !ui->Has(control)) return Error("no control " + control);
   Json answer;
@@ -90,13 +88,16 @@ std::string ManagementWindow::Read(const std::string& control) {
   return answer.dump();
 }
 
-std::string ManagementWindow::Drive(const std::string& lineJson) {
+}  // namespace
+
+std::string DriveManagementWindow(ManagementWindow& window, const std::string& lineJson) {
+  Controls& ui = window.Ui();
   Json line = Json::parse(lineJson, nullptr, false);
   if (line.is_discarded() || !line.is_object()) return Error("the line is not a JSON object");
   auto what = line.find("window");
   if (what == line.end() || !what->is_string()) return Error("\"window\" must name what to do");
   const std::string action = what->get<std::string>();
-  if (!ui_->IsOpen()) return Error("the window is closed");
+  if (!ui.IsOpen()) return Error("the window is closed");
 
   std::string error, control, text;
   int number = 0;
@@ -104,37 +105,37 @@ std::string ManagementWindow::Drive(const std::string& lineJson) {
   std::string refused;
   if (action == "page") {
     if (!IntMember(line, "index", number, error)) return Error(error);
-    refused = ui_->OperateSelectPage(number);
+    refused = ui.OperateSelectPage(number);
   } else if (action == "set") {
     if (!TextMember(line, "control", control, error) || !TextMember(line, "text", text, error)) return Error(error);
-    refused = ui_->OperateSetText(control, text);
+    refused = ui.OperateSetText(control, text);
   } else if (action == "check") {
     if (!TextMember(line, "control", control, error) || !BoolMember(line, "value", flag, error)) return Error(error);
-    refused = ui_->OperateCheck(control, flag);
+    refused = ui.OperateCheck(control, flag);
   } else if (action == "choose") {
     if (!TextMember(line, "control", control, error) || !IntMember(line, "index", number, error)) return Error(error);
-    refused = ui_->OperateChoose(control, number);
+    refused = ui.OperateChoose(control, number);
   } else if (action == "select") {
     if (!TextMember(line, "control", control, error) || !IntMember(line, "row", number, error)) return Error(error);
-    refused = ui_->OperateSelectRow(control, number);
+    refused = ui.OperateSelectRow(control, number);
   } else if (action == "click") {
     if (!TextMember(line, "control", control, error)) return Error(error);
-    refused = ui_->OperateClick(control);
+    refused = ui.OperateClick(control);
   } else if (action == "menu") {
     if (!TextMember(line, "control", control, error) || !TextMember(line, "item", text, error)) return Error(error);
-    refused = ui_->OperateMenu(control, text);
+    refused = ui.OperateMenu(control, text);
   } else if (action == "read") {
     if (!TextMember(line, "control", control, error)) return Error(error);
-    Settle();
-    return Read(control);
+    window.Settle();
+    return Read(window, control);
   } else if (action == "close") {
-    refused = ui_->OperateClose();
+    refused = ui.OperateClose();
   } else {
     return Error("unknown window action " + Utf8ToGbkLossy(action));
   }
   if (!refused.empty()) return Error(refused);
   // The line is answered once the work it started has ended.
-  if (ui_->IsOpen()) Settle();
+  if (ui.IsOpen()) window.Settle();
   return R"({"ret":"done"})";
 }
 

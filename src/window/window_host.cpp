@@ -9,6 +9,7 @@
 #include "platform/code_page.h"
 #include "platform/never_destroyed.h"
 #include "window/management_window.h"
+#include "window/window_driver.h"
 
 namespace quorvel {
 namespace {
@@ -70,7 +71,7 @@ const char* DriveOpenWindow(void* context, const char* lineJson) noexcept {
       answer = R"({"error":"the window is closed"})";
       return answer.c_str();
     }
-    answer = open.window->Drive(lineJson ? lineJson : "");
+    answer = DriveManagementWindow(*open.window, lineJson ? lineJson : "");
     // Closed by this line: the window goes now, after its last answer is taken.
     if (!open.window->IsOpen()) open.window.reset();
   } catch (...) {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/code_page.h"
+#include "window/window_driver.h"
 #include "window/window_layout.h"
 #include "window_fixture.h"
 
@@ -49,7 +50,7 @@ class ManagementWindowTest : public test::WindowTest {
  protected:
   // A line as the simulator sends it (UTF-8 JSON) and its answer.
   Json Drive(const Json& line) {
-    Json answer = Json::parse(window_->Drive(line.dump()), nullptr, false);
+    Json answer = Json::parse(DriveManagementWindow(*window_, line.dump()), nullptr, false);
     EXPECT_TRUE(answer.is_object());
     return answer;
   }
@@ -106,7 +107,7 @@ TEST_F(ManagementWindowTest, DriverCarriesOutLinesAndReadsControls) {
   EXPECT_EQ(Drive({{"window", "read"}, {"control", U8("选择框_自动收款")}}),
             Json({{"control", U8("选择框_自动收款")}, {"checked", true}}));
   // Members come in the protocol's order, "control" first.
-  EXPECT_EQ(window_->Drive(Json({{"window", "read"}, {"control", U8("选择框_自动收款")}}).dump()),
+  EXPECT_EQ(DriveManagementWindow(*window_, Json({{"window", "read"}, {"control", U8("选择框_自动收款")}}).dump()),
             u8R"({"control":"选择框_自动收款","checked":true})");
   Drive({{"window", "choose"}, {"control", U8("组合框_订单状态")}, {"index", 2}});
   EXPECT_EQ(Drive({{"window", "read"}, {"control", U8("组合框_订单状态")}}),
