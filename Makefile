@@ -3,7 +3,7 @@
 #
 #   make run          build the Linux plug-in and chat with it in the simulator
 #   make test         every build and every test, stages side by side
-#   make build        the Linux and the i686 (shipped) builds, no tests
+#   make build        the Linux, the i686 (shipped) and the x86_64 (test) builds, no tests
 #   make dist         the shipped library in dist/win32/
 #   make bench        the benchmarks, ratios against baselines of the same run
 #   make screenshots  pictures of the shipped library's window under wine
@@ -26,7 +26,7 @@ STAGE := scripts/stage
 PLUGIN_SO := build/linux/bin/Quorvel系列.cat.so
 SHIPPED := dist/win32/Quorvel系列.cat.dll
 
-.PHONY: all setup build build-linux build-win32 dist wine-prefix run demo bench screenshots clean
+.PHONY: all setup build build-linux build-win32 build-win64 dist wine-prefix run demo bench screenshots clean
 .PHONY: test test-stages test-linux test-wine test-asan test-tsan test-fuzz
 .PHONY: build-asan build-tsan build-fuzz fuzz crash load reliability-figures
 
@@ -47,7 +47,15 @@ build-win32: setup
 	@cmake --preset win32 >/dev/null
 	@cmake --build build/win32 -j$(JOBS)
 
-build: build-linux build-win32
+# win64: the x86_64 test build, never shipped: the simulator, the plug-in and
+# the programs again, which wine runs natively on every machine, also where
+# i386 programs must be emulated. Its DLL is checked as the shipped one is.
+build-win64: setup
+	@cmake --preset win64 >/dev/null
+	@cmake --build build/win64 -j$(JOBS)
+	@scripts/check-dll "build/win64/bin/Quorvel系列.cat.dll" x86_64
+
+build: build-linux build-win32 build-win64
 
 # The shipped library, checked: sixteen undecorated stdcall exports, no
 # MinGW runtime DLL imported. The wine tests load this very file.
@@ -97,13 +105,17 @@ stage-build-linux:
 	@$(STAGE) build-linux bash -c 'cmake --preset linux >/dev/null && cmake --build build/linux -j$(JOBS)'
 stage-build-win32:
 	@$(STAGE) build-win32 bash -c 'cmake --preset win32 >/dev/null && cmake --build build/win32 -j$(JOBS)'
+stage-build-win64:
+	@$(STAGE) build-win64 bash -c 'cmake --preset win64 >/dev/null && cmake --build build/win64 -j$(JOBS) && scripts/check-dll "build/win64/bin/Quorvel系列.cat.dll" x86_64'
 stage-dist: stage-build-win32
 	@$(STAGE) dist $(MAKE) --no-print-directory dist-only
 stage-test-linux: stage-build-linux
 	@$(STAGE) test-linux $(MAKE) --no-print-directory test-linux-only
-# The wine tests wait for every build: emulated, they must not share the
-# cores with compilers.
-stage-test-wine: stage-build-linux stage-dist stage-wine-prefix stage-build-asan stage-build-tsan stage-build-fuzz
+# Where i386 programs are emulated the wine tests wait for every build: the
+# emulated starts must not share the cores with compilers (they stall).
+# Elsewhere they run beside the sanitizer and fuzz builds.
+WINE_WAITS_FOR := $(if $(shell scripts/i386-emulated && echo emulated),stage-build-asan stage-build-tsan stage-build-fuzz)
+stage-test-wine: stage-build-linux stage-dist stage-build-win64 stage-wine-prefix $(WINE_WAITS_FOR)
 	@$(STAGE) test-wine $(MAKE) --no-print-directory test-wine-only
 stage-build-asan:
 	@$(STAGE) build-asan bash -c 'cmake --preset linux-asan >/dev/null && cmake --build build/linux-asan -j$(JOBS)'
@@ -128,24 +140,26 @@ test-linux-only:
 
 # Under wine, with a virtual display of their own: every session, the host
 # checks, the concurrency check, the INI differential test and the native
-# control tests, all by the i686 simulator and programs with the shipped
-# library; the window sessions once more under a non-Chinese locale. A wine
-# test that was skipped (something not built) fails the stage.
+# control tests, by each Windows build's simulator and programs: the i686 ones
+# with the shipped library, and the x86_64 test build; the sessions also in
+# batches (several in one process, the plug-in reloaded for each); the window
+# sessions once more under a non-Chinese locale. A wine test that was skipped
+# (something not built) fails the stage.
 #
 # Where i386 programs are emulated (scripts/i386-emulated: the kernel cannot
 # run them and qemu's user-mode emulator does), every start of a 32-bit
-# program costs about a minute of CPU, the emulator crashes on many threads at
-# once, and some starts stall under load: there the stage runs only
-# WINE_EMULATED, a set that still puts the shipped library through its main
-# paths (handshake, orders and their results, transfers, card keys, money and
-# the books, the native window and its faults mended, a non-Chinese locale).
-WINE_EMULATED := ^(simulator\.basics|sessions\.(handshake|orders|transfers|card_keys|money|reused_codes|books)|window\.(settings|card_keys|card_key_faults|euro_product|settings_line_breaks)|window\.settings\.wine-latin)
-test-wine: build-linux dist wine-prefix
+# program costs about a minute of CPU and the emulator crashes on many
+# threads at once: there the stage runs the tests labelled i386-emulated,
+# every x86_64 test and, with the shipped library, every session in a few
+# batches and the tests of one short process (tests/CMakeLists.txt).
+test-wine: build-linux dist build-win64 wine-prefix
 	@$(MAKE) --no-print-directory test-wine-only
 test-wine-only:
-	@select=(-L wine); if scripts/i386-emulated; then select=(-L wine -R '$(WINE_EMULATED)(\.wine)?$$'); \
+	@select=(-L wine); if scripts/i386-emulated; then select=(-L i386-emulated); \
 	  echo "test-wine: i386 programs are emulated here: $$(ctest --test-dir build/linux -N "$${select[@]}" | grep -c 'Test *#')" \
-	    "of $$(ctest --test-dir build/linux -N -L wine | grep -c 'Test *#') wine tests run (see WINE_EMULATED)"; fi; \
+	    "of $$(ctest --test-dir build/linux -N -L wine | grep -c 'Test *#') wine tests run (label i386-emulated); left out:"; \
+	  comm -23 <(ctest --test-dir build/linux -N -L wine | sed -n 's/^ *Test *#[0-9]*: //p' | sort) \
+	    <(ctest --test-dir build/linux -N -L i386-emulated | sed -n 's/^ *Test *#[0-9]*: //p' | sort) | sed 's/^/  /'; fi; \
 	xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --test-dir build/linux --output-on-failure -j$(JOBS) "$${select[@]}" | tee build/test-wine.log; \
 	  status=$${PIPESTATUS[0]}; \
@@ -154,8 +168,10 @@ test-wine-only:
 
 test-asan: build-asan
 	@$(MAKE) --no-print-directory test-asan-only
+# The batches (sessions reloading the plug-in in one process) are left out: the
+# sanitizer builds never unload the plug-in (see CMakeLists.txt).
 test-asan-only:
-	@ctest --test-dir build/linux-asan --output-on-failure -j$(JOBS) -LE 'wine|crash'
+	@ctest --test-dir build/linux-asan --output-on-failure -j$(JOBS) -LE 'wine|crash' -E '^batch\.'
 
 # The threaded tests under ThreadSanitizer: storage and window workers, the
 # concurrency and window sessions and the small load session.

@@ -62,4 +62,11 @@ class Win32Controls : public Controls {
   std::unique_ptr<Impl> impl_;
 };
 
+// The library is being unloaded (FreeLibrary) while windows of its own are
+// still open on the calling thread, as when a host unloads it without
+// EventStop: their window procedures must not outlive the code. They are
+// destroyed, and their class unregistered, so a later load of the library
+// registers its own. Windows of other threads cannot be destroyed from here.
+void DestroyThisThreadsWindowsAtUnload();
+
 }  // namespace quorvel

@@ -1,4 +1,6 @@
 #include "window/win32_controls_impl_win.h"
+#include <cwchar>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -71,6 +73,10 @@ bool Win32Controls::Impl::Create(const WindowLayout& windowLayout) {
   windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   windowClass.lpszClassName = kWindowClass;
+  // A class an earlier load of this library left registered (its window was
+  // closed from another thread) names that load's window procedure: it goes,
+  // so this load's own is registered. It stays while a window of it exists.
+  UnregisterClassW(kWindowClass, instance);
   if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
   // Fixed size, no owner: the host's own windows stay usable beside it.
@@ -255,6 +261,25 @@ void Win32Controls::Impl::Destroy() {
   drawParentBackground = nullptr;
   uxtheme.Reset();
   styles.Reset();
+}
+
+namespace {
+
+BOOL CALLBACK CollectOurWindow(HWND hwnd, LPARAM found) {
+  wchar_t name[64] = {};
+  if (GetClassNameW(hwnd, name, 64) && wcscmp(name, kWindowClass) == 0 &&
+      reinterpret_cast<HMODULE>(GetWindowLongPtrW(hwnd, GWLP_HINSTANCE)) == ThisModule())
+    reinterpret_cast<std::vector<HWND>*>(found)->push_back(hwnd);
+  return TRUE;
+}
+
+}  // namespace
+
+void DestroyThisThreadsWindowsAtUnload() {
+  std::vector<HWND> ours;
+  EnumThreadWindows(GetCurrentThreadId(), &CollectOurWindow, reinterpret_cast<LPARAM>(&ours));
+  for (HWND hwnd : ours) DestroyWindow(hwnd);  // their objects forget them on WM_NCDESTROY
+  UnregisterClassW(kWindowClass, ThisModule());
 }
 
 // The window is gone (or no longer ours): forget its handles.

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Replays one scripted session through the host simulator and compares what it
-# prints with the expected transcript (a golden file).
+# Replays scripted sessions through the host simulator and compares what each
+# prints with its expected transcript (a golden file).
 #
-#   replay.sh [--wine] [--update] HOST PLUGIN SESSION.jsonl EXPECTED
+#   replay.sh [--wine] [--update] HOST PLUGIN SESSION.jsonl EXPECTED [SESSION.jsonl EXPECTED ...]
+#
+# Several sessions run in one process of the simulator, one after another,
+# the plug-in loaded afresh for each (a start of a 32-bit program can cost a
+# minute where i386 is emulated); each must print exactly what it prints on
+# its own, so this also proves that a reloaded plug-in starts clean.
 #
 #   HOST     quorvel-host (or quorvel-host.exe with --wine)
 #   PLUGIN   the plug-in library to load
@@ -16,7 +21,7 @@
 #            put back); review the change with git diff before committing it.
 #
 # Placeholders, replaced in SESSION and EXPECTED before the run:
-#   @DIR@      a fresh empty directory, removed afterwards, written as the host
+#   @DIR@      a fresh empty directory (one per session), removed afterwards, written as the host
 #              hands a configuration directory over: with a trailing separator,
 #              as a Windows path (Z:\tmp\...\) under wine. It stands inside JSON
 #              strings, so it is inserted JSON-escaped (each \ doubled).
@@ -55,11 +60,14 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-if [ $# -ne 4 ]; then
-  echo "usage: replay.sh [--wine] [--update] HOST PLUGIN SESSION.jsonl EXPECTED" >&2
+if [ $# -lt 4 ] || [ $(($# % 2)) -ne 0 ]; then
+  echo "usage: replay.sh [--wine] [--update] HOST PLUGIN SESSION.jsonl EXPECTED [SESSION.jsonl EXPECTED ...]" >&2
   exit 1
 fi
-host=$1 plugin=$2 session=$3 expected=$4
+host=$1 plugin=$2
+shift 2
+sessions=() expecteds=()
+while [ $# -gt 0 ]; do sessions+=("$1"); expecteds+=("$2"); shift 2; done
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ ! -f "$host" ]; then
@@ -75,23 +83,25 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-replay.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/dir"
 
 # A Unix path as the Windows programs under wine see it (drive Z: is /).
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
+# The directory texts as the host hands them over, JSON-escaped (inside JSON
+# strings a backslash is written doubled).
+dir_text() {
+  local text
+  if [ $wine -eq 1 ]; then text="$(windows_path "$1")\\"; else text="$1/"; fi
+  printf '%s' "${text//\\/\\\\}"
+}
 if [ $wine -eq 1 ]; then
   source "$here/wine-env.sh"
-  dir_text="$(windows_path "$work/dir")\\"
-  hostdir_text="$(windows_path "$(dirname "$host")")\\"
-  run=("$WINE" "$host" --plugin "$(windows_path "$plugin")" --jsonl "$(windows_path "$work/session.jsonl")")
+  run=("$WINE" "$host" --plugin "$(windows_path "$plugin")" --jsonl)
 else
-  dir_text="$work/dir/"
-  hostdir_text="$(dirname "$host")/"
-  run=("$host" --plugin "$plugin" --jsonl "$work/session.jsonl")
+  run=("$host" --plugin "$plugin" --jsonl)
 fi
-# Inside JSON strings a backslash is written doubled.
-export REPLAY_DIR="${dir_text//\\/\\\\}" REPLAY_HOSTDIR="${hostdir_text//\\/\\\\}"
+export REPLAY_HOSTDIR
+REPLAY_HOSTDIR=$(dir_text "$(dirname "$host")")
 
 substitute() { perl -pe 's/\@HOSTDIR\@/$ENV{REPLAY_HOSTDIR}/g; s/\@DIR\@/$ENV{REPLAY_DIR}/g' "$1"; }
 
@@ -101,38 +111,50 @@ REPLAY_COVER=$(perl -MMIME::Base64 -ne 'push @b, map { hex } /0x([0-9a-fA-F]{2})
 export REPLAY_COVER
 cover_placeholder() { perl -pe 's/\Q$ENV{REPLAY_COVER}\E/\@COVER\@/g' "$1"; }
 
-fixture=${session%.jsonl}
-if [ -f "$fixture.db.sql" ]; then
-  : > "$work/schema.sql"
-  if ! head -n 1 "$fixture.db.sql" | grep -q '^-- own layout'; then
-    shop_files=${QUORVEL_SHOP_FILES:-$(dirname "$host")/quorvel-shop-files}
-    [ -x "$shop_files" ] || shop_files=$here/../../build/linux/bin/quorvel-shop-files
-    if ! "$shop_files" schema > "$work/schema.sql"; then
-      echo "replay.sh: $(basename "$fixture").db.sql needs the schema from quorvel-shop-files (build linux)" >&2
-      exit 1
+# Session i gets $work/i: its directory dir/, its fixtures there, and its
+# lines with the placeholders put in, session.jsonl.
+prepare() {
+  local i=$1 session=$2 fixture=${2%.jsonl}
+  mkdir -p "$work/$i/dir"
+  if [ -f "$fixture.db.sql" ]; then
+    : > "$work/schema.sql"
+    if ! head -n 1 "$fixture.db.sql" | grep -q '^-- own layout'; then
+      shop_files=${QUORVEL_SHOP_FILES:-$(dirname "$host")/quorvel-shop-files}
+      [ -x "$shop_files" ] || shop_files=$here/../../build/linux/bin/quorvel-shop-files
+      if ! "$shop_files" schema > "$work/schema.sql"; then
+        echo "replay.sh: $(basename "$fixture").db.sql needs the schema from quorvel-shop-files (build linux)" >&2
+        exit 1
+      fi
     fi
+    python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.executescript(open(sys.argv[2],encoding="utf-8").read() + open(sys.argv[3],encoding="utf-8").read()); c.commit()' \
+      "$work/$i/dir/tovu.db" "$work/schema.sql" "$fixture.db.sql"
   fi
-  python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.executescript(open(sys.argv[2],encoding="utf-8").read() + open(sys.argv[3],encoding="utf-8").read()); c.commit()' \
-    "$work/dir/tovu.db" "$work/schema.sql" "$fixture.db.sql"
-fi
-if [ -f "$fixture.cfg.ini" ]; then
-  iconv -f UTF-8 -t GBK "$fixture.cfg.ini" > "$work/dir/cfg.ini"
-fi
+  if [ -f "$fixture.cfg.ini" ]; then
+    iconv -f UTF-8 -t GBK "$fixture.cfg.ini" > "$work/$i/dir/cfg.ini"
+  fi
+  REPLAY_DIR=$(dir_text "$work/$i/dir") substitute "$session" > "$work/$i/session.jsonl"
+}
 
-substitute "$session" > "$work/session.jsonl"
+scripts=()
+for i in "${!sessions[@]}"; do
+  prepare "$i" "${sessions[$i]}"
+  if [ $wine -eq 1 ]; then scripts+=("$(windows_path "$work/$i/session.jsonl")"); else scripts+=("$work/$i/session.jsonl"); fi
+done
+
 status=0
-"${run[@]}" > "$work/actual.raw" 2> "$work/stderr" < /dev/null || status=$?
-cover_placeholder "$work/actual.raw" > "$work/actual"
-if [ $status -ne 0 ]; then
-  echo "replay.sh: $(basename "$session"): the host exited with status $status" >&2
-  cat "$work/stderr" >&2
-  exit 1
-fi
+"${run[@]}" "${scripts[@]}" > "$work/actual.raw" 2> "$work/stderr" < /dev/null || status=$?
 
-if [ $update -eq 1 ]; then
-  perl -pe 's/\Q$ENV{REPLAY_HOSTDIR}\E/\@HOSTDIR\@/g; s/\Q$ENV{REPLAY_DIR}\E/\@DIR\@/g' "$work/actual" > "$expected"
-  echo "replay.sh: wrote $expected"
-  exit 0
+# One session's output as it is, or the part of a run of several that follows
+# its {"script": ...} line.
+: > "$work/0/actual.part"
+if [ ${#sessions[@]} -eq 1 ]; then
+  cp "$work/actual.raw" "$work/0/actual.part"
+else
+  perl -e 'my ($work) = @ARGV; my $n = -1; my $out;
+    while (my $l = <STDIN>) {
+      if ($l =~ /^\{"script":/) { $n++; open $out, ">", "$work/$n/actual.part" or die "$work/$n: $!"; next; }
+      print $out $l if $out;
+    }' "$work" < "$work/actual.raw"
 fi
 
 # Sorts the api and ui lines within the output of each concurrent line.
@@ -157,13 +179,37 @@ normalize() {
       $n++;
     }
     print @block;
-  ' "$work/session.jsonl" "$1"
+  ' "$1" "$2"
 }
 
-substitute "$expected" > "$work/expected.raw"
-normalize "$work/expected.raw" > "$work/expected"
-normalize "$work/actual" > "$work/actual.normalized"
-if ! diff -u --label "expected: $expected" --label "actual" "$work/expected" "$work/actual.normalized"; then
+failed=0
+for i in "${!sessions[@]}"; do
+  session=${sessions[$i]} expected=${expecteds[$i]}
+  export REPLAY_DIR
+  REPLAY_DIR=$(dir_text "$work/$i/dir")
+  [ -f "$work/$i/actual.part" ] || { echo "replay.sh: $(basename "$session"): did not run" >&2; failed=1; continue; }
+  cover_placeholder "$work/$i/actual.part" > "$work/$i/actual"
+  if [ $update -eq 1 ]; then
+    [ $status -eq 0 ] || continue
+    perl -pe 's/\Q$ENV{REPLAY_HOSTDIR}\E/\@HOSTDIR\@/g; s/\Q$ENV{REPLAY_DIR}\E/\@DIR\@/g' "$work/$i/actual" > "$expected"
+    echo "replay.sh: wrote $expected"
+    continue
+  fi
+  substitute "$expected" > "$work/$i/expected.raw"
+  normalize "$work/$i/session.jsonl" "$work/$i/expected.raw" > "$work/$i/expected"
+  normalize "$work/$i/session.jsonl" "$work/$i/actual" > "$work/$i/actual.normalized"
+  if ! diff -u --label "expected: $expected" --label "actual: $(basename "$session")" "$work/$i/expected" "$work/$i/actual.normalized"; then
+    failed=1
+  fi
+done
+if [ $status -ne 0 ]; then
+  echo "replay.sh: the host exited with status $status" >&2
+  cat "$work/stderr" >&2
+  exit 1
+fi
+if [ $failed -ne 0 ]; then
   [ -s "$work/stderr" ] && { echo "--- standard error:"; cat "$work/stderr"; }
   exit 1
 fi
+[ ${#sessions[@]} -eq 1 ] || echo "replay.sh: ${#sessions[@]} sessions in one process: all as expected"
+exit 0

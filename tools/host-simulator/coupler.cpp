@@ -177,6 +177,20 @@ class Coupler {
     return 0;
   }
 
+  // The host as a new process finds it: default returns, no queued replies,
+  // no window attached (a window left open by an unloaded plug-in is gone
+  // with its code).
+  void Reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int f = 0; f < kHostFunctionCount; ++f) {
+      numbers_[f] = 0;
+      texts_[f] = nullptr;
+    }
+    SetDefaultsLocked();
+    replies_.clear();
+    windows_.clear();
+  }
+
   bool WindowAttached() {
     std::lock_guard<std::mutex> lock(mutex_);
     return !windows_.empty();
@@ -195,7 +209,9 @@ class Coupler {
   }
 
  private:
-  Coupler() {
+  Coupler() { SetDefaultsLocked(); }
+
+  void SetDefaultsLocked() {
     numbers_[kInitialize] = 1;
     texts_[kGetAppDirectory] = InternLocked(Utf8ToGbkLossy(ExecutableDirectory() + PathSeparator()));
     texts_[kGetFrameVersion] = InternLocked("sim");
@@ -331,6 +347,15 @@ int Sim_QueueReply(const char* button, const char* text) {
       [&] {
         Coupler::Instance().QueueReply(b, text ? text : "");
         return 1;
+      },
+      0);
+}
+
+void Sim_ResetHost() {
+  Guarded(
+      [&] {
+        Coupler::Instance().Reset();
+        return 0;
       },
       0);
 }

@@ -23,6 +23,11 @@ int Sim_SetReturn(const char* hostFunction, const char* valueJson);
 // `button` is "ok" or "cancel". 1 when taken, 0 for another button.
 int Sim_QueueReply(const char* button, const char* text);
 
+// Puts the host back as a new process finds it: every host function returns
+// its default again, queued replies and attached windows are dropped. Called
+// between the scripts of one run, while no plug-in is loaded.
+void Sim_ResetHost();
+
 // 1 while the plug-in's window has a driver attached.
 int Sim_WindowAttached();
 

@@ -210,6 +210,28 @@ int Screenshots(const std::string& directory) {
       window, L"#32770", L"系统提示", directory + "/message-box.png",
       [](HWND box) { PostMessageW(box, WM_COMMAND, IDCANCEL, 0); },
       [&] { ui.ShowMessage("系统提示", "确定要删除该商品吗？", MessageButtons::OkCancel); });
+
+  // A user's points ledger, the window "积分明细" opens beside the main one.
+  Win32Controls ledger;
+  if (ledger.Create(PointsLedgerWindowLayout())) {
+    ledger.SetRows("超级列表框_积分明细",
+                   Numbered({{"2024-05-02 18:45:02", "失败退款", "10", "3500", "QWE456"},
+                             {"2024-05-02 18:40:11", "下单扣除", "-10", "3490", "QWE456"},
+                             {"2024-05-01 20:15:40", "卡密充值", "100", "3500", "TOVU7hT2pQe5Wc1R"},
+                             {"2024-05-01 12:03:27", "转账充值", "3400", "3400", "34.00"},
+                             {"2024-05-01 12:00:00", "期初", "0", "0", ""}}));
+    ledger.Show();
+    auto ledgerWindow = static_cast<HWND>(ledger.NativeWindow());
+    SetForegroundWindow(ledgerWindow);
+    Pump(800);
+    RECT area{};
+    GetWindowRect(ledgerWindow, &area);
+    ok = CaptureScreen(area, directory + "/points-ledger.png") && ok;
+    ledger.Destroy();
+  } else {
+    std::printf("the ledger window could not be created\n");
+    ok = false;
+  }
   ui.Destroy();
   return ok ? 0 : 1;
 }

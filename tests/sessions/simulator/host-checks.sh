@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks of the host simulator that a golden transcript cannot express: lines
-# that are not valid protocol, a plug-in that cannot be loaded, many threads
-# writing at once, and the default plug-in found beside the program by its
-# Chinese file name.
+# that are not valid protocol, several scripts in one process, a plug-in that
+# cannot be loaded, many threads writing at once, and the default plug-in
+# found beside the program by its Chinese file name.
 #
 #   host-checks.sh [--wine] HOST STAND_IN_PLUGIN
 #
@@ -133,6 +133,37 @@ status=$(run_session)
 printf '\n{"call":"LoadingInfo","args":[1]}\n  \n{"call":"EventEnable","args":[]}' > "$work/session.jsonl"
 status=$(run_session)
 [ "$status" = 0 ] && [ "$(wc -l < "$work/out")" -eq 4 ] || fail "blank lines: status $status, $(cat "$work/out" "$work/err")"
+
+# Several scripts in one process: each announced by its name, the host as a
+# new process finds it (the first script's return for Api_Initialize is gone
+# in the second), a protocol error ending the run where it stands.
+printf '%s\n' '{"host":"Api_Initialize","returns":777}' '{"call":"LoadingInfo","args":[1]}' > "$work/a.jsonl"
+printf '%s\n' '{"call":"LoadingInfo","args":[1]}' > "$work/b.jsonl"
+printf '%s\n' '{"call":"LoadingInfo","args":[1]}' '{"call":"Nope","args":[]}' > "$work/bad.jsonl"
+run_scripts() {
+  local args=() s
+  for s in "$@"; do args+=("$(as_arg "$work/$s")"); done
+  run "$host" --plugin "$(as_arg "$plugin")" --jsonl "${args[@]}" > "$work/out" 2> "$work/err" < /dev/null
+  echo $?
+}
+status=$(run_scripts a.jsonl b.jsonl)
+a_name=$(as_arg "$work/a.jsonl") b_name=$(as_arg "$work/b.jsonl")
+python3 - "$work/out" "$a_name" "$b_name" <<'PY' && [ "$status" = 0 ] || fail "two scripts: status $status: $(cat "$work/out" "$work/err")"
+import json, sys
+lines = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8")]
+marks = [i for i, l in enumerate(lines) if "script" in l]
+assert [lines[i]["script"] for i in marks] == sys.argv[2:], marks
+assert marks[0] == 0
+first, second = lines[1:marks[1]], lines[marks[1] + 1:]
+assert first[0] == {"ret": "done"} and first[-1] == {"ret": 777}, first
+assert second[-1] == {"ret": 1}, second
+PY
+status=$(run_scripts bad.jsonl a.jsonl)
+[ "$status" = 2 ] && grep -q "^quorvel-host: line 2: " "$work/err" && [ "$(grep -c '"script"' "$work/out")" = 1 ] ||
+  fail "protocol error in the first of two scripts: status $status, $(cat "$work/out" "$work/err")"
+# One script: no announcing line, the output as it always was.
+status=$(run_scripts b.jsonl)
+[ "$status" = 0 ] && ! grep -q '"script"' "$work/out" || fail "one script: status $status, $(cat "$work/out")"
 
 # A plug-in that cannot be loaded: exit 1.
 printf '%s\n' '{"call":"LoadingInfo","args":[1]}' > "$work/session.jsonl"
