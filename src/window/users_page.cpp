@@ -11,15 +11,11 @@ constexpr int kWxidColumn = 1;
 constexpr size_t kColumns = 6;
 
 // Column "备注" stays empty: the table has nothing for it.
-ListRows ReadUsers() {
-  ListRows rows;
-  QueryListRows("SELECT wxid,name,jf,zt FROM yhxx ORDER BY rowid", {}, 4, rows);
-  return rows;
-}
+ListRead ReadUsers() { return ReadListRows("SELECT wxid,name,jf,zt FROM yhxx ORDER BY rowid", {}, 4); }
 
 }  // namespace
 
-void UsersPage::Fill() { ctx_.ui.SetRows(kList, ReadUsers()); }
+void UsersPage::Fill() { ShowListRead(ctx_.ui, kList, ReadUsers()); }
 
 void UsersPage::OnMenu(const std::string& item) {
   if (item == "刷新用户") Refresh();
@@ -38,7 +34,13 @@ void UsersPage::Delete() {
   }
   if (!ctx_.ui.ShowMessage(kNoticeTitle, "确定要删除选定用户吗？", MessageButtons::OkCancel)) return;
   // The ledger books the balance taken to 0 before the rows go.
-  RefillList(ctx_.ui, kList, [&] { DeleteUser((*user)[kWxidColumn]); }, ReadUsers);
+  RefillList(
+      ctx_.ui, kList, "删除用户失败，用户未删除：",
+      [&] {
+        PointsChange change = DeleteUser((*user)[kWxidColumn]);
+        return change.Done() ? std::string() : change.error.empty() ? DatabaseFailureReason() : change.error;
+      },
+      ReadUsers);
 }
 
 }  // namespace quorvel
