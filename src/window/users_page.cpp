@@ -1,6 +1,8 @@
 #include "window/users_page.h"
 
 #include "points/points_book.h"
+#include "storage/database.h"
+#include "storage/transaction.h"
 #include "window/table_rows.h"
 
 namespace quorvel {
@@ -37,8 +39,12 @@ void UsersPage::Delete() {
   RefillList(
       ctx_.ui, kList, "删除用户失败，用户未删除：",
       [&] {
-        PointsChange change = DeleteUser((*user)[kWxidColumn]);
-        return change.Done() ? std::string() : change.error.empty() ? DatabaseFailureReason() : change.error;
+        // A transaction of our own around the deletion's, so SQLite's reason
+        // is still there to be read when it fails.
+        Transaction tx(PluginDb());
+        if (!tx.Active()) return DatabaseFailureReason();
+        if (!DeleteUser((*user)[kWxidColumn]).Done() || !tx.Commit()) return DatabaseFailureReason();
+        return std::string();
       },
       ReadUsers);
 }
