@@ -116,9 +116,11 @@ bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::
     return false;
   }
   DWORD written = 0;
-  bool ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-            written == bytes.size() && FlushFileBuffers(f);
-  std::string reason = ok ? "" : LastErrorText();
+  bool wrote = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != FALSE;
+  // A write that stops short without an error has run out of room.
+  std::string reason = !wrote ? LastErrorText() : written != bytes.size() ? kDiskFull : "";
+  bool ok = reason.empty() && FlushFileBuffers(f);
+  if (reason.empty() && !ok) reason = LastErrorText();
   CloseHandle(f);
   if (ok && !MoveFileExW(temporary.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ok = false;
