@@ -7,6 +7,7 @@
 #include "points/books_check.h"
 #include "storage/config_dir.h"
 #include "storage/database.h"
+#include "storage/settings.h"
 #include "storage/sqlite_db.h"
 #include "window/management_window.h"
 
@@ -23,6 +24,8 @@ int OnEventInit(const std::string& configDir) {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     ConfigDir() = configDir;
   }
+  // A settings file converted from an editor's encoding is reported here.
+  SetSettingsLog([](const std::string& line) { Host().AppendLogs(line); });
   HostApi& host = Host();
   host.SetFatal();
   std::string appDir = host.GetAppDirectory();

@@ -16,6 +16,15 @@ inline constexpr char kDiskFull[] = "磁盘空间不足";
 // Appends the bytes at the end of the file, creating it when missing. On
 // failure `error`, when given, gets the system's reason (GBK).
 bool AppendToFile(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+// The whole file into `bytes`. False when it cannot be read; `missing` then
+// tells a file that is not there from one that cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes, bool* missing = nullptr,
+                   std::string* error = nullptr);
+// Makes the file hold exactly `bytes`: they are written to a file beside it,
+// flushed to the disk, and that file then takes the old one's place, so a
+// crash or a full disk never leaves the file half written. On failure the old
+// file is untouched and `error`, when given, gets the system's reason (GBK).
+bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 // The folder of the running executable, without a trailing separator. Unlike
 // the other paths here it is UTF-8, as the system names it (the plug-in and
 // the simulator both use it, and only the plug-in speaks GBK).

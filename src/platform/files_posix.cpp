@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/unique_handle.h"
 
 // Paths are GBK texts like every text of the plug-in; file names here are
 // UTF-8, so each path is converted on its way to the system and back.
@@ -38,6 +40,21 @@ std::string ErrorText(int error) {
   }
 }
 
+using UniqueDescriptor = UniqueHandle<int, &::close, DescriptorHandle>;
+
+bool WriteAll(int fd, const std::string& content) {
+  size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -64,6 +81,66 @@ bool AppendToFile(const std::string& path, const std::string& bytes, std::string
     writeError = errno;
   }
   if (!ok && error) *error = ErrorText(writeError);
+  return ok;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, bool* missing, std::string* error) {
+  bytes.clear();
+  if (missing) *missing = false;
+  std::string native;
+  if (path.empty() || !NativePath(path, native)) {
+    if (error) *error = "文件名不是有效的GBK文本";
+    return false;
+  }
+  UniqueDescriptor fd(open(native.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) {
+    if (missing) *missing = errno == ENOENT;
+    if (error) *error = ErrorText(errno);
+    return false;
+  }
+  char buffer[8192];
+  ssize_t n;
+  while ((n = read(fd.Get(), buffer, sizeof buffer)) != 0) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (error) *error = ErrorText(errno);
+      bytes.clear();
+      return false;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::string* error) {
+  std::string native;
+  if (path.empty() || !NativePath(path, native)) {
+    if (error) *error = "文件名不是有效的GBK文本";
+    return false;
+  }
+  std::string temporary = native + ".writing";
+  UniqueDescriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!fd) {
+    if (error) *error = ErrorText(errno);
+    return false;
+  }
+  struct stat old {};
+  if (stat(native.c_str(), &old) == 0) fchmod(fd.Get(), old.st_mode & 07777);
+  bool ok = WriteAll(fd.Get(), bytes) && fsync(fd.Get()) == 0;
+  int failure = ok ? 0 : errno;
+  // A failed close can mean lost data: checked, not left to the owner.
+  if (close(fd.Release()) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  if (ok && rename(temporary.c_str(), native.c_str()) != 0) {
+    ok = false;
+    failure = errno;
+  }
+  if (!ok) {
+    unlink(temporary.c_str());
+    if (error) *error = ErrorText(failure);
+  }
   return ok;
 }
 

@@ -75,6 +75,64 @@ bool AppendToFile(const std::string& path, const std::string& bytes, std::string
   return ok != FALSE;
 }
 
+bool ReadWholeFile(const std::string& path, std::string& bytes, bool* missing, std::string* error) {
+  bytes.clear();
+  if (missing) *missing = false;
+  std::wstring wide;
+  if (path.empty() || !GbkToWide(path, wide)) {
+    if (error) *error = "文件名不是有效的GBK文本";
+    return false;
+  }
+  HANDLE f = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    if (missing) *missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    if (error) *error = LastErrorText();
+    return false;
+  }
+  char buffer[8192];
+  DWORD n = 0;
+  bool ok = true;
+  while ((ok = ReadFile(f, buffer, sizeof buffer, &n, nullptr) != FALSE) && n > 0) bytes.append(buffer, n);
+  if (!ok) {
+    if (error) *error = LastErrorText();
+    bytes.clear();
+  }
+  CloseHandle(f);
+  return ok;
+}
+
+bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::string* error) {
+  std::wstring wide;
+  if (path.empty() || !GbkToWide(path, wide)) {
+    if (error) *error = "文件名不是有效的GBK文本";
+    return false;
+  }
+  std::wstring temporary = wide + L".writing";
+  HANDLE f = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) {
+    if (error) *error = LastErrorText();
+    return false;
+  }
+  DWORD written = 0;
+  bool wrote = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != FALSE;
+  // A write that stops short without an error has run out of room.
+  std::string reason = !wrote ? LastErrorText() : written != bytes.size() ? kDiskFull : "";
+  bool ok = reason.empty() && FlushFileBuffers(f);
+  if (reason.empty() && !ok) reason = LastErrorText();
+  CloseHandle(f);
+  if (ok && !MoveFileExW(temporary.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ok = false;
+    reason = LastErrorText();
+  }
+  if (!ok) {
+    DeleteFileW(temporary.c_str());
+    if (error) *error = reason;
+  }
+  return ok;
+}
+
 std::string ExecutableDirectory() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {

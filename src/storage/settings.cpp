@@ -2,8 +2,10 @@
 
 #include <mutex>
 
+#include "platform/files.h"
 #include "storage/config_dir.h"
 #include "storage/profile_file.h"
+#include "storage/settings_encoding.h"
 #include "storage/sqlite_db.h"
 #include "text/gbk_text.h"
 
@@ -14,7 +16,71 @@ namespace {
 const char kSection[] = "配置";
 const char kLineBreakMarker[] = "【换行】";
 
+std::function<void(const std::string&)>& SettingsLog() {
+  static std::function<void(const std::string&)> log;
+  return log;
+}
+
+void Log(const std::string& line) {
+  if (SettingsLog()) SettingsLog()(line);
+}
+
+// The settings file as the INI primitives can read it.
+struct PreparedFile {
+  bool onDisk = true;  // the file, if there is one, is GBK
+  std::string text;    // otherwise its converted text, to be read from memory
+  std::string error;   // and why it could not be rewritten
+};
+
+// Converts a file an editor saved in another encoding to GBK, once. Runs
+// before every read and write, under PluginLock(); a GBK file costs one read.
+PreparedFile PrepareSettingsFile(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  PreparedFile prepared;
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return prepared;  // missing (or unreadable): read as before
+  const SettingsEncoding encoding = DetectSettingsEncoding(bytes);
+  if (encoding == SettingsEncoding::Gbk) return prepared;
+  std::vector<std::string> lossy;
+  std::string gbk = SettingsTextToGbk(bytes, encoding, lossy);
+  std::string lost;
+  for (const std::string& key : lossy) lost += (lost.empty() ? "" : "、") + key;
+  std::string error;
+  // The original first: if the conversion is cut short, cfg.ini is still the
+  // original and the next read converts it again.
+  if (ReplaceFileContent(path + ".bak", bytes, &error) && ReplaceFileContent(path, gbk, &error)) {
+    Log(std::string("插件例子消息 | 配置文件编码为") + SettingsEncodingName(encoding) + "，已转换为GBK：" + path +
+        " 原文件已保存为：" + path + ".bak" +
+        (lost.empty() ? "" : " GBK无法表示的字符已改为“?”，所在配置项：" + lost));
+    return prepared;
+  }
+  prepared.onDisk = false;
+  prepared.text = std::move(gbk);
+  prepared.error = error;
+  // Logged once per content, not at every read of an unwritable file.
+  static size_t lastFailure = 0;
+  const size_t failure = std::hash<std::string>()(path + '\0' + bytes + '\0' + error);
+  if (failure != lastFailure) {
+    lastFailure = failure;
+    Log(std::string("插件例子消息 | 配置文件编码为") + SettingsEncodingName(encoding) + "，转换为GBK失败：" + path +
+        " 原因：" + error + " 配置按转换后的内容读取，文件未改动" +
+        (lost.empty() ? "" : " GBK无法表示的字符按“?”读取，所在配置项：" + lost));
+  }
+  return prepared;
+}
+
+std::string ReadPrepared(const PreparedFile& prepared, const std::string& path, const std::string& key) {
+  return prepared.onDisk ? ReadProfileString(path, kSection, key) : ReadProfileStringFromText(prepared.text, kSection, key);
+}
+
+bool HasLineBreak(const std::string& value) { return value.find_first_of("\r\n") != std::string::npos; }
+
 }  // namespace
+
+void SetSettingsLog(std::function<void(const std::string& line)> log) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  SettingsLog() = std::move(log);
+}
 
 Settings& GlobalSettings() {
   static Settings settings;
@@ -24,14 +90,39 @@ Settings& GlobalSettings() {
 std::string SettingsPath(const std::string& configDir) { return configDir + "cfg.ini"; }
 
 std::string ReadSetting(const std::string& key) {
-  return ReadProfileString(SettingsPath(CurrentConfigDir()), kSection, key);
+  const std::string path = SettingsPath(CurrentConfigDir());
+  return ReadPrepared(PrepareSettingsFile(path), path, key);
 }
 
 bool WriteSetting(const std::string& key, const std::string& value) {
   // A line break would end the key's line and leave the rest as a line that
   // is no key: the text after it would be lost on the next read.
-  if (value.find_first_of("\r\n") != std::string::npos) return false;
-  return WriteProfileString(SettingsPath(CurrentConfigDir()), kSection, key, value);
+  if (HasLineBreak(value)) return false;
+  const std::string path = SettingsPath(CurrentConfigDir());
+  // A GBK key appended to a file in another encoding could not be read back.
+  if (!PrepareSettingsFile(path).onDisk) return false;
+  return WriteProfileString(path, kSection, key, value);
+}
+
+bool WriteSettings(const std::vector<std::pair<std::string, std::string>>& values, std::string& error) {
+  for (const auto& [key, value] : values) {
+    if (HasLineBreak(value)) {
+      error = "配置项“" + key + "”含有换行";
+      return false;
+    }
+  }
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  const std::string path = SettingsPath(CurrentConfigDir());
+  PreparedFile prepared = PrepareSettingsFile(path);
+  if (!prepared.onDisk) {
+    error = "配置文件不是GBK编码，且无法转换（" + prepared.error + "）";
+    return false;
+  }
+  std::string content;
+  bool missing = false;
+  if (!ReadWholeFile(path, content, &missing, &error) && !missing) return false;
+  for (const auto& [key, value] : values) content = WriteProfileStringToText(content, kSection, key, value);
+  return ReplaceFileContent(path, content, &error);
 }
 
 bool SwitchOn(const std::string& key) { return ReadSetting(key) == "真"; }
@@ -39,18 +130,21 @@ bool SwitchOn(const std::string& key) { return ReadSetting(key) == "真"; }
 void LoadSettings() {
   // The record is replaced under the lock, so no reader sees half a field.
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  const std::string path = SettingsPath(CurrentConfigDir());
+  const PreparedFile prepared = PrepareSettingsFile(path);
+  const auto read = [&](const char* key) { return ReadPrepared(prepared, path, key); };
   Settings& s = GlobalSettings();
-  s.adminId = ReadSetting("管理员id");
-  s.pointsRatio = ReadSetting("积分比例");
-  s.cardShopUrl = ReadSetting("发卡地址");
-  s.groupKeyword = ReadSetting("拉群关键词");
-  s.groupId = ReadSetting("拉群ID");
-  s.replyNewFriend = DecodeLineBreaksForChat(ReadSetting("自动回复_添加好友"));
-  s.replyHelp = DecodeLineBreaksForChat(ReadSetting("自动回复_帮助"));
-  s.replyRecharge = DecodeLineBreaksForChat(ReadSetting("自动回复_充值"));
-  s.replyOrderStart = DecodeLineBreaksForChat(ReadSetting("自动回复_订单开始"));
-  s.replyOrderDone = DecodeLineBreaksForChat(ReadSetting("自动回复_订单成功"));
-  s.replyOrderFailed = DecodeLineBreaksForChat(ReadSetting("自动回复_订单失败"));
+  s.adminId = read("管理员id");
+  s.pointsRatio = read("积分比例");
+  s.cardShopUrl = read("发卡地址");
+  s.groupKeyword = read("拉群关键词");
+  s.groupId = read("拉群ID");
+  s.replyNewFriend = DecodeLineBreaksForChat(read("自动回复_添加好友"));
+  s.replyHelp = DecodeLineBreaksForChat(read("自动回复_帮助"));
+  s.replyRecharge = DecodeLineBreaksForChat(read("自动回复_充值"));
+  s.replyOrderStart = DecodeLineBreaksForChat(read("自动回复_订单开始"));
+  s.replyOrderDone = DecodeLineBreaksForChat(read("自动回复_订单成功"));
+  s.replyOrderFailed = DecodeLineBreaksForChat(read("自动回复_订单失败"));
 }
 
 std::string EncodeLineBreaks(const std::string& text) {

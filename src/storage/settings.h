@@ -1,6 +1,9 @@
 #pragma once
 // The settings file "cfg.ini" (section 配置) and the in-memory Settings record.
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quorvel {
 
@@ -24,10 +27,23 @@ Settings& GlobalSettings();
 
 // configDir + "cfg.ini".
 std::string SettingsPath(const std::string& configDir);
+
+// Where the settings file's own log lines go (the boundary hands them to the
+// host's log); nowhere until set. Called with PluginLock() held.
+void SetSettingsLog(std::function<void(const std::string& line)> log);
+
+// Every read and write below first makes sure the file is GBK: a file an
+// editor saved as UTF-8 (with or without a mark) or UTF-16 is converted once,
+// its original kept byte for byte as cfg.ini.bak, and one line logged. A file
+// that cannot be rewritten is read from its converted text, and not written.
+
 // One key of section 配置, read afresh from the file in ConfigDir().
 std::string ReadSetting(const std::string& key);
 // False, and nothing written, for a value holding CR or LF: a value is one line.
 bool WriteSetting(const std::string& key, const std::string& value);
+// Writes all the keys at once: the file takes its new content in one step, or
+// keeps the old one whole. False with the reason (GBK) when nothing was written.
+bool WriteSettings(const std::vector<std::pair<std::string, std::string>>& values, std::string& error);
 // A switch is on exactly when its stored value is "真".
 bool SwitchOn(const std::string& key);
 

@@ -85,7 +85,9 @@ bool SqliteDataset::Next() {
     }
     return onRow_;
   }
-  onRow_ = sqlite3_step(stmt_.Get()) == SQLITE_ROW;
+  const int rc = sqlite3_step(stmt_.Get());
+  onRow_ = rc == SQLITE_ROW;
+  failed_ = !onRow_ && rc != SQLITE_DONE;
   if (!onRow_) atEnd_ = true;  // the end, or an error that ends the rows as well
   return onRow_;
 }
@@ -114,7 +116,7 @@ void SqliteDataset::Reset() {
   owner_ = nullptr;
   db_ = nullptr;
   count_ = 0;
-  beforeFirst_ = atEnd_ = onRow_ = false;
+  beforeFirst_ = atEnd_ = onRow_ = failed_ = false;
 }
 
 int SqliteDataset::ResolveColumn(const Column& column) const {

@@ -26,6 +26,9 @@ class SqliteDataset : private SqliteClient {
   // Counts the rows; the next Next() delivers the first row.
   bool First();
   bool Next();
+  // The last Next() ended on an error (a busy or unreadable file), not at the
+  // end of the rows.
+  bool Failed() const { return failed_; }
   int Count() const;
   bool Close();
 
@@ -51,6 +54,7 @@ class SqliteDataset : private SqliteClient {
   bool beforeFirst_ = false;
   bool atEnd_ = false;
   bool onRow_ = false;
+  bool failed_ = false;
   // A small result is kept while First counts it, so Next need not run the
   // query again (a card-key lookup is one row).
   std::vector<std::vector<sqlite3_value*>> kept_;

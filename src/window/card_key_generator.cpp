@@ -4,6 +4,7 @@
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
+#include "window/table_rows.h"
 
 namespace quorvel {
 namespace {
@@ -43,9 +44,14 @@ bool GenerateCardKeyText(std::string& key, RandomBytesSource source) {
 namespace {
 
 // Stores `key`, or a fresh draw in its place when it is taken already.
-bool StoreKeyOrRedraw(SqliteDB& db, const std::string& faceValue, std::string key, RandomBytesSource source) {
+// `drawFailed` tells a failed draw from a failed statement.
+bool StoreKeyOrRedraw(SqliteDB& db, const std::string& faceValue, std::string key, RandomBytesSource source,
+                      bool* drawFailed = nullptr) {
   for (int draw = 0; draw < kDrawsPerKey; ++draw) {
-    if (draw > 0 && !GenerateCardKeyText(key, source)) return false;
+    if (draw > 0 && !GenerateCardKeyText(key, source)) {
+      if (drawFailed) *drawFailed = true;
+      return false;
+    }
     bool exists = true;
     if (!KeyExists(db, key, exists)) return false;
     if (exists) continue;
@@ -75,14 +81,20 @@ bool GenerateCardKeyTexts(int count, std::vector<std::string>& keys, RandomBytes
 }
 
 int StoreCardKeys(SqliteDB& db, const std::string& faceValue, const std::vector<std::string>& keys,
-                  RandomBytesSource source) {
+                  RandomBytesSource source, std::string* error) {
   if (keys.empty()) return 0;
+  // The reason is taken before the guard rolls back and clears it.
+  bool drawFailed = false;
+  const auto failed = [&] {
+    if (error) *error = drawFailed ? "无法生成随机数" : DatabaseFailureReason(db);
+    return 0;
+  };
   Transaction tx(db);
-  if (!tx.Active()) return 0;
+  if (!tx.Active()) return failed();
   for (const std::string& key : keys) {
-    if (!StoreKeyOrRedraw(db, faceValue, key, source)) return 0;  // rolled back
+    if (!StoreKeyOrRedraw(db, faceValue, key, source, &drawFailed)) return failed();  // rolled back
   }
-  return tx.Commit() ? static_cast<int>(keys.size()) : 0;
+  return tx.Commit() ? static_cast<int>(keys.size()) : failed();
 }
 
 int StoreNewCardKeys(SqliteDB& db, const std::string& faceValue, int count, RandomBytesSource source) {

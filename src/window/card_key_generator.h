@@ -37,9 +37,10 @@ bool GenerateCardKeyTexts(int count, std::vector<std::string>& keys, RandomBytes
 
 // Stores the keys as new unused keys of the face value in one transaction:
 // all of them or none. A key already stored (or earlier in the batch) is
-// replaced by a fresh draw. Returns the number stored: the batch's size, or 0.
+// replaced by a fresh draw. Returns the number stored: the batch's size, or 0
+// with the reason in `error` when given.
 int StoreCardKeys(SqliteDB& db, const std::string& faceValue, const std::vector<std::string>& keys,
-                  RandomBytesSource source = nullptr);
+                  RandomBytesSource source = nullptr, std::string* error = nullptr);
 
 // Both steps for `count` keys; 0 for a count of 0 or less, above
 // kMaxCardKeysPerBatch, or on failure.

@@ -23,10 +23,8 @@ constexpr int kKeyColumn = 1;
 const char kUsed[] = "已使用";
 const char kUnused[] = "未使用";
 
-ListRows ReadAllKeys() {
-  ListRows rows;
-  QueryListRows(std::string("SELECT ") + kColumnsRead + " FROM kmxx ORDER BY rowid", {}, kColumnsReadCount, rows);
-  return rows;
+ListRead ReadAllKeys() {
+  return ReadListRows(std::string("SELECT ") + kColumnsRead + " FROM kmxx ORDER BY rowid", {}, kColumnsReadCount);
 }
 
 }  // namespace
@@ -64,7 +62,7 @@ std::string CardKeyFaceValueProblem(const std::string& faceValue) {
   return "";
 }
 
-void CardKeysPage::Fill() { ctx_.ui.SetRows(kList, ReadAllKeys()); }
+void CardKeysPage::Fill() { ShowListRead(ctx_.ui, kList, ReadAllKeys()); }
 
 void CardKeysPage::Generate() {
   int count = TextToInt(ctx_.ui.Text("编辑框_生成卡密数量"));
@@ -86,12 +84,17 @@ void CardKeysPage::Generate() {
     // The keys are drawn before the lock is taken, and the batch is written in
     // one transaction under it: all or none, and chat waits only for the write.
     std::vector<std::string> keys;
-    GenerateCardKeyTexts(count, keys);
-    {
-      std::lock_guard<std::recursive_mutex> lock(PluginLock());
-      StoreCardKeys(PluginDb(), face, keys);
+    if (!GenerateCardKeyTexts(count, keys)) {
+      PostWriteOutcome(ui, kList, "生成卡密失败，没有生成任何卡密：", {"无法生成随机数", {}});
+      return;
     }
-    PostRows(ui, kList, ReadAllKeys());
+    // A count of 0 or less stores nothing and still refills the list.
+    PostWriteOutcome(ui, kList, "生成卡密失败，没有生成任何卡密：", WriteThenRead(
+        [&] {
+          std::string error;
+          return keys.empty() || StoreCardKeys(PluginDb(), face, keys, nullptr, &error) > 0 ? std::string() : error;
+        },
+        ReadAllKeys));
   });
 }
 
@@ -100,12 +103,8 @@ void CardKeysPage::Query() {
   SqlParams params;
   if (!CardKeyQuery(ctx_.ui.ComboIndex("组合框_卡密状态"), ctx_.ui.Text("编辑框_查询面额"), sql, params)) return;
   Controls& ui = ctx_.ui;
-  ctx_.workers.Start([&ui, sql, params] {
-    ListRows rows;
-    // A query that cannot run leaves the list as it is.
-    if (!QueryListRows(sql, params, kColumnsReadCount, rows)) return;
-    PostRows(ui, kList, std::move(rows));
-  });
+  // A query that cannot run leaves the list as it is, and says why.
+  ctx_.workers.Start([&ui, sql, params] { PostListRead(ui, kList, ReadListRows(sql, params, kColumnsReadCount)); });
 }
 
 void CardKeysPage::OnMenu(const std::string& item) {
@@ -135,7 +134,8 @@ void CardKeysPage::DeleteByStatus(const std::string& status) {
   if (ctx_.ui.SelectedRow(kList) < 0) return;
   std::string question = status == kUsed ? "确定要删除所有已使用卡密吗？" : "确定要删除所有未使用卡密吗？";
   if (!ctx_.ui.ShowMessage(kNoticeTitle, question, MessageButtons::OkCancel)) return;
-  RefillList(ctx_.ui, kList, [&] { PluginDb().Execute("DELETE FROM kmxx WHERE zt=?", {status}); }, ReadAllKeys);
+  RefillList(ctx_.ui, kList, "删除卡密失败，卡密未删除：",
+             [&] { return ExecuteWrite("DELETE FROM kmxx WHERE zt=?", {status}); }, ReadAllKeys);
 }
 
 void CardKeysPage::Export(const std::string& status) {
@@ -146,25 +146,17 @@ void CardKeysPage::Export(const std::string& status) {
     ctx_.ui.ShowMessage(kNoticeTitle, problem, MessageButtons::Ok);
     return;
   }
-  std::string lines;
-  int count = 0;
-  {
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    SqliteDataset keys;
-    if (keys.Open("SELECT km FROM kmxx WHERE mr=? AND zt=? ORDER BY rowid", PluginDb(), {*face, status})) {
-      std::string key;
-      while (keys.Next()) {
-        key.clear();
-        keys.ReadField(1, key);
-        lines += key;
-        lines += "\r\n";
-        ++count;
-      }
-      keys.Close();
-    }
-  }
-  std::string path = CardKeyExportPath(ctx_.exportDirectory, *face);
+  ListRows keys;
   std::string error;
+  if (!QueryListRows("SELECT km FROM kmxx WHERE mr=? AND zt=? ORDER BY rowid", {*face, status}, 1, keys, &error)) {
+    // A count of 0 here would read as "there are none" and hide the keys.
+    ctx_.ui.ShowMessage("信息：", "导出失败：无法读取卡密（" + error + "），没有导出任何卡密。", MessageButtons::Ok);
+    return;
+  }
+  std::string lines;
+  const int count = static_cast<int>(keys.size());
+  for (const ListRow& key : keys) lines += key[1] + "\r\n";
+  std::string path = CardKeyExportPath(ctx_.exportDirectory, *face);
   if (count > 0 && !AppendToFile(path, lines, &error)) {
     // Reporting keys as exported that are in no file would have them sold twice or never.
     ctx_.ui.ShowMessage("信息：", "导出失败：无法写入文件“" + path + "”（" + error + "），没有导出任何卡密。",

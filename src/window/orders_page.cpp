@@ -14,9 +14,7 @@ const char* const kStatuses[] = {"进行中", "已完成", "已失败"};
 }  // namespace
 
 void OrdersPage::ListAll() {
-  ListRows rows;
-  QueryListRows(std::string(kSelect) + " ORDER BY rowid", {}, kColumnsRead, rows);
-  ctx_.ui.SetRows(kList, std::move(rows));
+  ShowListRead(ctx_.ui, kList, ReadListRows(std::string(kSelect) + " ORDER BY rowid", {}, kColumnsRead));
 }
 
 void OrdersPage::Filter(int index) {
@@ -29,12 +27,8 @@ void OrdersPage::Filter(int index) {
   }
   sql += " ORDER BY rowid";
   Controls& ui = ctx_.ui;
-  ctx_.workers.Start([&ui, sql, params] {
-    ListRows rows;
-    // A statement that cannot run leaves the list as it is.
-    if (!QueryListRows(sql, params, kColumnsRead, rows)) return;
-    PostRows(ui, kList, std::move(rows));
-  });
+  // A statement that cannot run leaves the list as it is, and says why.
+  ctx_.workers.Start([&ui, sql, params] { PostListRead(ui, kList, ReadListRows(sql, params, kColumnsRead)); });
 }
 
 }  // namespace quorvel

@@ -25,8 +25,12 @@ void PointsLedgerWindow::ShowSelectedUser(Controls& main) {
   }
   const std::string wxid = (*user)[kWxidColumn];
   ListRows rows;
+  std::string error;
   // 时间, 类型, 变动, 余额, 关联 after the row number; rowid order is the order of the changes.
-  QueryListRows("SELECT sj,lx,bd,ye,gl FROM jfmx WHERE wxid=? ORDER BY rowid DESC", {wxid}, 5, rows);
+  if (!QueryListRows("SELECT sj,lx,bd,ye,gl FROM jfmx WHERE wxid=? ORDER BY rowid DESC", {wxid}, 5, rows, &error)) {
+    main.ShowMessage(kNoticeTitle, "读取数据库失败，积分明细未显示：" + error, MessageButtons::Ok);
+    return;
+  }
   if (ui_ && ui_->IsOpen()) {
     ui_->BringToFront();
   } else {

@@ -1,8 +1,9 @@
 #include "window/products_page.h"
 
-
 #include "storage/database.h"
+#include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
+#include "storage/transaction.h"
 #include "window/product_config_line.h"
 #include "window/table_rows.h"
 
@@ -28,18 +29,33 @@ constexpr int kIdColumn = 1;
 constexpr int kStatusColumn = 11;
 constexpr size_t kColumns = 12;
 
-ListRows ReadProducts() {
-  ListRows rows;
-  QueryListRows(kSelectAll, {}, kProductConfigFields, rows);
-  return rows;
+ListRead ReadProducts() { return ReadListRows(kSelectAll, {}, kProductConfigFields); }
+
+// Inserts the product unless its id is in use: "" when inserted, else what
+// the operator is told. Chat finds a product by its id, so a second one of
+// the same id (a double click does this) would be one product twice.
+std::string InsertProduct(const SqlParams& values) {
+  const std::string id = std::get<std::string>(values[0]);
+  const std::string failed = "添加商品失败，商品未添加：";
+  SqliteDB& db = PluginDb();
+  Transaction tx(db);  // the check and the insert as one
+  if (!tx.Active()) return failed + DatabaseFailureReason();
+  SqliteDataset found;
+  if (!found.Open("SELECT 1 FROM spxx WHERE spid=? LIMIT 1", db, {id})) return failed + DatabaseFailureReason();
+  const bool exists = found.Next();
+  if (found.Failed()) return failed + DatabaseFailureReason();
+  found.Close();
+  if (exists) return "商品ID已存在：" + id;
+  if (!db.Execute(kInsert, values) || !tx.Commit()) return failed + DatabaseFailureReason();
+  return "";
 }
 
 }  // namespace
 
-void ProductsPage::Fill() { ctx_.ui.SetRows(kList, ReadProducts()); }
+void ProductsPage::Fill() { ShowListRead(ctx_.ui, kList, ReadProducts()); }
 
-void ProductsPage::ExecuteAndFill(const std::string& sql, const SqlParams& params) {
-  RefillList(ctx_.ui, kList, [&] { PluginDb().Execute(sql, params); }, ReadProducts);
+void ProductsPage::ExecuteAndFill(const std::string& failure, const std::string& sql, const SqlParams& params) {
+  RefillList(ctx_.ui, kList, failure, [&] { return ExecuteWrite(sql, params); }, ReadProducts);
 }
 
 void ProductsPage::Add() {
@@ -47,8 +63,9 @@ void ProductsPage::Add() {
   for (const char* box : kFormBoxes) values.emplace_back(ctx_.ui.Text(box));
   values.emplace_back(std::string(kOn));
   Controls& ui = ctx_.ui;
+  // The form keeps its texts whatever happens.
   ctx_.workers.Start([&ui, values = std::move(values)] {
-    PostRows(ui, kList, WriteThenRead([&] { PluginDb().Execute(kInsert, values); }, ReadProducts));
+    PostWriteOutcome(ui, kList, "", WriteThenRead([&] { return InsertProduct(values); }, ReadProducts));
   });
 }
 
@@ -68,7 +85,8 @@ void ProductsPage::Switch() {
   }
   // The status shown decides, even if the table has changed since.
   const char* next = (*product)[kStatusColumn] == kOn ? kOff : kOn;
-  ExecuteAndFill("UPDATE spxx SET zt=? WHERE spid=?", {std::string(next), (*product)[kIdColumn]});
+  ExecuteAndFill("修改商品状态失败，商品未更改：", "UPDATE spxx SET zt=? WHERE spid=?",
+                 {std::string(next), (*product)[kIdColumn]});
 }
 
 void ProductsPage::Import() {
@@ -80,7 +98,7 @@ void ProductsPage::Import() {
     return;
   }
   SqlParams values(fields.begin(), fields.begin() + kProductConfigFields);
-  ExecuteAndFill(kInsert, values);
+  RefillList(ctx_.ui, kList, "", [&] { return InsertProduct(values); }, ReadProducts);
 }
 
 void ProductsPage::Copy() {
@@ -106,7 +124,7 @@ void ProductsPage::Delete() {
   }
   std::string id = (*product)[kIdColumn];
   if (!ctx_.ui.ShowMessage(kNoticeTitle, "确定要删除选定商品吗？", MessageButtons::OkCancel)) return;
-  ExecuteAndFill("DELETE FROM spxx WHERE spid=?", {id});
+  ExecuteAndFill("删除商品失败，商品未删除：", "DELETE FROM spxx WHERE spid=?", {id});
 }
 
 }  // namespace quorvel

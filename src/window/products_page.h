@@ -25,8 +25,9 @@ class ProductsPage {
   void Delete();
 
  private:
-  // Runs the statement and refills the list from the table.
-  void ExecuteAndFill(const std::string& sql, const SqlParams& params);
+  // Runs the statement and refills the list from the table; a failure shows
+  // `failure` and the reason.
+  void ExecuteAndFill(const std::string& failure, const std::string& sql, const SqlParams& params);
   PageContext& ctx_;
 };
 

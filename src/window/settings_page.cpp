@@ -75,13 +75,16 @@ void SettingsPage::Load() {
 
 void SettingsPage::Save() {
   // The boxes are read here, on the window's thread; the worker only writes.
-  std::vector<std::pair<const char*, std::string>> values;
+  std::vector<std::pair<std::string, std::string>> values;
   for (const Binding& b : kPlainTexts) values.emplace_back(b.key, FirstLine(ctx_.ui.Text(b.control)));
   for (const Binding& b : kReplyTexts) values.emplace_back(b.key, EncodeLineBreaks(ctx_.ui.Text(b.control)));
   for (const Binding& b : kSwitches) values.emplace_back(b.key, ctx_.ui.Checked(b.control) ? kOn : kOff);
-  ctx_.workers.Start([values = std::move(values)] {
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    for (const auto& [key, value] : values) WriteSetting(key, value);
+  Controls& ui = ctx_.ui;
+  ctx_.workers.Start([&ui, values = std::move(values)] {
+    // All keys or none: a save cut short would leave the shop half configured.
+    std::string error;
+    if (WriteSettings(values, error)) return;
+    ui.Post([&ui, error] { ui.ShowMessage(kNoticeTitle, "保存失败，配置未更改：" + error, MessageButtons::Ok); });
   });
 }
 

@@ -2,17 +2,74 @@
 
 #include <iterator>
 #include <mutex>
+#include <string_view>
 
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
+#include "window/page_context.h"
 
 namespace quorvel {
+namespace {
 
-bool QueryListRows(const std::string& sql, const SqlParams& params, int columns, ListRows& rows) {
+// SQLite's primary result codes for the faults an operator can mend.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteIoError = 10;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteFull = 13;
+constexpr int kSqliteNotADatabase = 26;
+
+const char* FaultWords(int code) {
+  switch (code & 0xFF) {
+    case kSqliteBusy:
+    case kSqliteLocked:
+      return "数据库正被其他程序占用";
+    case kSqliteReadOnly:
+      return "数据库文件只读";
+    case kSqliteIoError:
+      return "读写数据库文件出错";
+    case kSqliteCorrupt:
+    case kSqliteNotADatabase:
+      return "数据库文件已损坏";
+    case kSqliteFull:
+      return "磁盘空间不足";
+    default:
+      return nullptr;
+  }
+}
+
+// What the operator calls each list.
+std::string ListName(const std::string& list) {
+  static const std::pair<std::string_view, const char*> kNames[] = {
+      {"超级列表框_用户", "用户列表"},   {"超级列表框_商品", "商品列表"}, {"超级列表框_卡密", "卡密列表"},
+      {"超级列表框_订单", "订单列表"},   {"超级列表框_积分明细", "积分明细"},
+  };
+  for (const auto& [control, name] : kNames)
+    if (control == list) return name;
+  return "列表";
+}
+
+}  // namespace
+
+std::string DatabaseFailureReason() { return DatabaseFailureReason(PluginDb()); }
+
+std::string DatabaseFailureReason(const SqliteDB& db) {
+  if (!db.IsOpen()) return "数据库未打开";
+  std::string text = db.ErrorText();
+  if (text.empty()) return "数据库未完成该操作";
+  const char* words = FaultWords(db.ErrorCode());
+  return words ? std::string(words) + "（" + text + "）" : text;
+}
+
+bool QueryListRows(const std::string& sql, const SqlParams& params, int columns, ListRows& rows, std::string* error) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   SqliteDataset set;
-  if (!set.Open(sql, PluginDb(), params)) return false;
+  if (!set.Open(sql, PluginDb(), params)) {
+    if (error) *error = DatabaseFailureReason();
+    return false;
+  }
   ListRows found;
   while (set.Next()) {
     ListRow row;
@@ -26,24 +83,64 @@ bool QueryListRows(const std::string& sql, const SqlParams& params, int columns,
     }
     found.push_back(std::move(row));
   }
+  // Rows cut short by an error are not the table: showing them would hide it.
+  if (set.Failed()) {
+    if (error) *error = DatabaseFailureReason();
+    return false;
+  }
   set.Close();
   rows.insert(rows.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
   return true;
 }
 
-ListRows WriteThenRead(const std::function<void()>& write, const std::function<ListRows()>& read) {
+ListRead ReadListRows(const std::string& sql, const SqlParams& params, int columns) {
+  ListRead read;
+  read.ok = QueryListRows(sql, params, columns, read.rows, &read.error);
+  return read;
+}
+
+std::string ExecuteWrite(const std::string& sql, const SqlParams& params) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
-  write();
-  return read();
+  return PluginDb().Execute(sql, params) ? "" : DatabaseFailureReason();
 }
 
-void RefillList(Controls& ui, const std::string& list, const std::function<void()>& write,
-                const std::function<ListRows()>& read) {
-  ui.SetRows(list, WriteThenRead(write, read));
+WriteOutcome WriteThenRead(const ListWrite& write, const std::function<ListRead()>& read) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  WriteOutcome outcome;
+  outcome.error = write();
+  if (outcome.error.empty()) outcome.read = read();
+  return outcome;
 }
 
-void PostRows(Controls& ui, const std::string& list, ListRows rows) {
-  ui.Post([&ui, list, rows = std::move(rows)]() mutable { ui.SetRows(list, std::move(rows)); });
+void ShowListRead(Controls& ui, const std::string& list, ListRead read) {
+  if (read.ok) {
+    ui.SetRows(list, std::move(read.rows));
+    return;
+  }
+  ui.ShowMessage(kNoticeTitle, "读取数据库失败，" + ListName(list) + "未更新：" + read.error, MessageButtons::Ok);
+}
+
+void ShowWriteOutcome(Controls& ui, const std::string& list, const std::string& failure, WriteOutcome outcome) {
+  if (!outcome.error.empty()) {
+    ui.ShowMessage(kNoticeTitle, failure + outcome.error, MessageButtons::Ok);
+    return;
+  }
+  ShowListRead(ui, list, std::move(outcome.read));
+}
+
+void RefillList(Controls& ui, const std::string& list, const std::string& failure, const ListWrite& write,
+                const std::function<ListRead()>& read) {
+  ShowWriteOutcome(ui, list, failure, WriteThenRead(write, read));
+}
+
+void PostWriteOutcome(Controls& ui, const std::string& list, const std::string& failure, WriteOutcome outcome) {
+  ui.Post([&ui, list, failure, outcome = std::move(outcome)]() mutable {
+    ShowWriteOutcome(ui, list, failure, std::move(outcome));
+  });
+}
+
+void PostListRead(Controls& ui, const std::string& list, ListRead read) {
+  ui.Post([&ui, list, read = std::move(read)]() mutable { ShowListRead(ui, list, std::move(read)); });
 }
 
 }  // namespace quorvel

@@ -1,6 +1,8 @@
 #include "window/users_page.h"
 
 #include "points/points_book.h"
+#include "storage/database.h"
+#include "storage/transaction.h"
 #include "window/table_rows.h"
 
 namespace quorvel {
@@ -11,15 +13,11 @@ constexpr int kWxidColumn = 1;
 constexpr size_t kColumns = 6;
 
 // Column "备注" stays empty: the table has nothing for it.
-ListRows ReadUsers() {
-  ListRows rows;
-  QueryListRows("SELECT wxid,name,jf,zt FROM yhxx ORDER BY rowid", {}, 4, rows);
-  return rows;
-}
+ListRead ReadUsers() { return ReadListRows("SELECT wxid,name,jf,zt FROM yhxx ORDER BY rowid", {}, 4); }
 
 }  // namespace
 
-void UsersPage::Fill() { ctx_.ui.SetRows(kList, ReadUsers()); }
+void UsersPage::Fill() { ShowListRead(ctx_.ui, kList, ReadUsers()); }
 
 void UsersPage::OnMenu(const std::string& item) {
   if (item == "刷新用户") Refresh();
@@ -38,7 +36,17 @@ void UsersPage::Delete() {
   }
   if (!ctx_.ui.ShowMessage(kNoticeTitle, "确定要删除选定用户吗？", MessageButtons::OkCancel)) return;
   // The ledger books the balance taken to 0 before the rows go.
-  RefillList(ctx_.ui, kList, [&] { DeleteUser((*user)[kWxidColumn]); }, ReadUsers);
+  RefillList(
+      ctx_.ui, kList, "删除用户失败，用户未删除：",
+      [&] {
+        // A transaction of our own around the deletion's, so SQLite's reason
+        // is still there to be read when it fails.
+        Transaction tx(PluginDb());
+        if (!tx.Active()) return DatabaseFailureReason();
+        if (!DeleteUser((*user)[kWxidColumn]).Done() || !tx.Commit()) return DatabaseFailureReason();
+        return std::string();
+      },
+      ReadUsers);
 }
 
 }  // namespace quorvel

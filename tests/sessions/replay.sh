@@ -39,7 +39,15 @@
 # quorvel-shop-files: $QUORVEL_SHOP_FILES, else beside a Linux HOST, else
 # build/linux/bin of this tree. And
 # NAME.cfg.ini (UTF-8 in the repository) is written to @DIR@/cfg.ini in GBK,
-# as the plug-in's settings file is.
+# as the plug-in's settings file is. NAME.cfg.raw instead is copied to
+# @DIR@/cfg.ini byte for byte: a settings file as a text editor saved it
+# (UTF-8 with or without a byte-order mark, UTF-16), which the plug-in has to
+# take as it is. And NAME.db.hold (its content is not read; say in it why the
+# session needs it) has tovu.db, made from NAME.db.sql, held for the whole run
+# by a second connection inside BEGIN EXCLUSIVE, as a database browser left in
+# the middle of a write holds it: every statement of the plug-in on it waits
+# its second and fails. The hold is an SQLite lock taken on Linux; under wine
+# the plug-in's SQLite sees it only through wine's mapping of file locks.
 #
 # Comparison: exact, except that the output of a "concurrent" line may come in
 # any order, so within the output of such a line the api and ui lines are
@@ -82,7 +90,16 @@ if [ $wine -eq 1 ] && [ ! -f "$plugin" ]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-replay.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+holders=()
+cleanup() {
+  local holder
+  for holder in "${holders[@]}"; do
+    kill "$holder" 2> /dev/null || true
+    wait "$holder" 2> /dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 # A Unix path as the Windows programs under wine see it (drive Z: is /).
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
@@ -129,8 +146,36 @@ prepare() {
     python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.executescript(open(sys.argv[2],encoding="utf-8").read() + open(sys.argv[3],encoding="utf-8").read()); c.commit()' \
       "$work/$i/dir/tovu.db" "$work/schema.sql" "$fixture.db.sql"
   fi
+  if [ -f "$fixture.cfg.ini" ] && [ -f "$fixture.cfg.raw" ]; then
+    echo "replay.sh: $(basename "$fixture") has both a .cfg.ini and a .cfg.raw fixture" >&2
+    exit 1
+  fi
   if [ -f "$fixture.cfg.ini" ]; then
     iconv -f UTF-8 -t GBK "$fixture.cfg.ini" > "$work/$i/dir/cfg.ini"
+  fi
+  if [ -f "$fixture.cfg.raw" ]; then
+    cp "$fixture.cfg.raw" "$work/$i/dir/cfg.ini"
+  fi
+  if [ -f "$fixture.db.hold" ]; then
+    if [ ! -f "$work/$i/dir/tovu.db" ]; then
+      echo "replay.sh: $(basename "$fixture").db.hold needs $(basename "$fixture").db.sql" >&2
+      exit 1
+    fi
+    # The holder says it holds the file by creating "held", then waits to be ended.
+    python3 -c 'import sqlite3,sys,time
+c = sqlite3.connect(sys.argv[1], isolation_level=None)
+c.execute("BEGIN EXCLUSIVE")
+open(sys.argv[2], "w").close()
+while True: time.sleep(60)' "$work/$i/dir/tovu.db" "$work/$i/held" &
+    holders+=($!)
+    for _ in $(seq 100); do
+      [ -f "$work/$i/held" ] && break
+      sleep 0.1
+    done
+    if [ ! -f "$work/$i/held" ]; then
+      echo "replay.sh: $(basename "$fixture"): tovu.db could not be held" >&2
+      exit 1
+    fi
   fi
   REPLAY_DIR=$(dir_text "$work/$i/dir") substitute "$session" > "$work/$i/session.jsonl"
 }

@@ -33,7 +33,7 @@ TEST_F(ProductsPageTest, EmptyTableGivesEmptyListAndEveryVisitFillsAgain) {
   EXPECT_EQ(Rows(kList).size(), 1u);
 }
 
-TEST_F(ProductsPageTest, AddInsertsTheFormAsAnOnProductEvenWhenEmpty) {
+TEST_F(ProductsPageTest, AddInsertsTheFormAsAnOnProductEvenWhenEmptyAndEachIdOnce) {
   Page(2);
   Click("按钮_添加商品");
   ASSERT_EQ(Rows(kList).size(), 1u);
@@ -43,15 +43,26 @@ TEST_F(ProductsPageTest, AddInsertsTheFormAsAnOnProductEvenWhenEmpty) {
   Set("编辑框_商品名称", "O'Brien");  // a quote is a value, not SQL
   Set("编辑框_对接wxid", "wxid_f");
   Click("按钮_添加商品");
-  Click("按钮_添加商品");  // the form keeps its texts: the same product again
+  EXPECT_TRUE(Shown().empty());
+  // The form keeps its texts: a second click (a double click) finds the id in use.
+  Click("按钮_添加商品");
+  std::vector<UiReport> shown = Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "系统提示");
+  EXPECT_EQ(shown[0].text, "商品ID已存在：2");
+  EXPECT_EQ(ui_->Text("编辑框_商品名称"), "O'Brien");
   ListRows rows = Rows(kList);
-  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1][0], "2");
   EXPECT_EQ(rows[1][1], "2");
   EXPECT_EQ(rows[1][2], "O'Brien");
-  EXPECT_EQ(rows[2][1], "2");
-  EXPECT_EQ(rows[2][10], "wxid_f");
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(rows[1][10], "wxid_f");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM spxx WHERE spid='2'"), 1);
+  // The empty id is an id like any other.
+  Set("编辑框_商品id", "");
+  Click("按钮_添加商品");
+  EXPECT_EQ(Shown().at(0).text, "商品ID已存在：");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM spxx"), 2);
 }
 
 struct NoSelectionCase {
@@ -99,7 +110,10 @@ TEST_F(ProductsPageTest, SwitchFollowsTheListedStatus) {
 
 TEST_F(ProductsPageTest, SwitchAndDeleteActOnEveryProductWithTheId) {
   Import(kLine);
-  Import(kLine);
+  // Two products of one id: a file from before ids were checked.
+  Exec("INSERT INTO spxx SELECT * FROM spxx");
+  Select(kList, 0);
+  Menu(kList, "刷新商品");
   Select(kList, 1);
   Menu(kList, "开启/关闭");
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"关闭", "关闭"}));
@@ -179,7 +193,7 @@ TEST_F(ProductsPageTest, CancelledImportChangesNothing) {
   EXPECT_EQ(Shown().size(), 1u);
 }
 
-TEST_F(ProductsPageTest, CopyThenImportAddsAnIdenticalRow) {
+TEST_F(ProductsPageTest, CopyThenImportFindsTheIdInUseAndAnotherIdAddsTheSameProduct) {
   Import("1----名称A----10----mp1----code----成功----失败----[----]----wxid_f----关闭");
   Shown();
   Select(kList, 0);
@@ -191,8 +205,16 @@ TEST_F(ProductsPageTest, CopyThenImportAddsAnIdenticalRow) {
   EXPECT_EQ(ui_->Clipboard(), "1----名称A----10----mp1----code----成功----失败----[----]----wxid_f----关闭");
 
   Import(ui_->Clipboard());
+  shown = Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].text, "商品ID已存在：1");
+  EXPECT_EQ(Rows(kList).size(), 1u);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM spxx"), 1);
+
+  Import("2" + ui_->Clipboard().substr(1));
   ListRows rows = Rows(kList);
   ASSERT_EQ(rows.size(), 2u);
+  rows[1][1] = "1";
   EXPECT_EQ(ListRow(rows[0].begin() + 1, rows[0].end()), ListRow(rows[1].begin() + 1, rows[1].end()));
   EXPECT_EQ(rows[1][0], "2");
 }
