@@ -21,11 +21,19 @@ bool Equals(const std::string& text, const char* a, const char* b = nullptr) {
 void Reply(const PrivateMessage& m, const std::string& text) { Host().SendTextMsg(m.robotWxid, m.senderWxid, text); }
 
 void ReplyBalance(const PrivateMessage& m) {
-  std::string jf;
-  if (FindUserPoints(m.senderWxid, jf)) {
-    Reply(m, "您的积分为:" + jf);
-  } else {
-    Reply(m, "查询积分失败，您从未充值过");
+  std::string jf, reason;
+  switch (FindUserPoints(m.senderWxid, jf, reason)) {
+    case Lookup::Found:
+      Reply(m, "您的积分为:" + jf);
+      return;
+    case Lookup::Missing:
+      Reply(m, "查询积分失败，您从未充值过");
+      return;
+    case Lookup::Failed:
+      // Not "never topped up": the user has points we could not read.
+      Host().AppendLogs("插件例子消息 | 查询积分失败，数据库不可读：" + m.senderWxid + " 原因：" + reason);
+      Reply(m, "系统繁忙，请稍后再试");
+      return;
   }
 }
 

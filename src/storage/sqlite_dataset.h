@@ -14,6 +14,10 @@ struct sqlite3_value;
 
 namespace quorvel {
 
+// What a lookup of one row came to: the row, no such row, or a file that
+// could not be read (busy past the wait, an I/O error, no database).
+enum class Lookup { Found, Missing, Failed };
+
 class SqliteDataset : private SqliteClient {
  public:
   SqliteDataset();
@@ -28,6 +32,11 @@ class SqliteDataset : private SqliteClient {
   bool Next();
   int Count() const;
   bool Close();
+  // Whether the rows ended in an error (a busy or unreadable file) rather
+  // than at the last row: a lookup that failed is not a row that is missing.
+  bool Failed() const { return failed_; }
+  // Next() told apart: a row, the end of the rows, or an error.
+  Lookup NextRow();
 
   bool ReadField(const Column& column, std::string& value);
   bool ReadField(const Column& column, int32_t& value);
@@ -51,6 +60,7 @@ class SqliteDataset : private SqliteClient {
   bool beforeFirst_ = false;
   bool atEnd_ = false;
   bool onRow_ = false;
+  bool failed_ = false;
   // A small result is kept while First counts it, so Next need not run the
   // query again (a card-key lookup is one row).
   std::vector<std::vector<sqlite3_value*>> kept_;
