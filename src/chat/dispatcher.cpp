@@ -8,6 +8,7 @@
 #include "text/text_rules.h"
 #include "host/host_api.h"
 #include "points/points_book.h"
+#include "storage/database.h"
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
 
@@ -66,7 +67,13 @@ void DispatchPrivateMessage(const PrivateMessage& m) {
     return;
   }
   if (Equals(text, "菜单")) {
-    Reply(m, "输入编号选择下单的项目:\r\n" + ProductMenuText());
+    std::string menu;
+    if (ReadProductMenu(menu)) {
+      Reply(m, "输入编号选择下单的项目:\r\n" + menu);
+    } else {
+      Host().AppendLogs("插件例子消息 | 菜单读取失败，数据库不可读：" + m.senderWxid + " 原因：" + DatabaseFailureReason());
+      Reply(m, "系统繁忙，请稍后再试");
+    }
     return;
   }
   if (Equals(text, "充值", "充值积分")) {

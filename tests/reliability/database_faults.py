@@ -8,7 +8,7 @@ made for real while the simulator waits between two lines:
 - full, ioerr: a test VFS preloaded into the simulator (tests/support) fails
   every write and sync with SQLITE_FULL or SQLITE_IOERR.
 
-Each money path (transfer, card key, order, balance query) is tried under
+Each money path (transfer, card key, order, balance query, and the menu) is tried under
 each fault: the user's reply, the one log line and its reason, the host calls
 (no acceptance, nothing forwarded) and the rows and ledger, which must not
 change; then the same line once the fault is gone, which must succeed.
@@ -152,9 +152,11 @@ PATHS = {
                  '卡密充值成功！'),
     'order': (shop.order(U, 'F1'), BUSY_ORDER, '插件例子消息 | 下单失败，未扣积分、未转发：%s ' % U, 'ok'),
     'balance': (shop.message(U, '查询'), BUSY_BALANCE, '插件例子消息 | 查询积分失败，数据库不可读：%s ' % U, '您的积分为:'),
+    'menu': (shop.message(U, '菜单'), BUSY_BALANCE, '插件例子消息 | 菜单读取失败，数据库不可读：%s ' % U,
+             '输入编号选择下单的项目:\r\n1：P'),
 }
-# A full or failing disk still reads: the balance is answered.
-READS_ONLY = {('balance', 'full'), ('balance', 'ioerr')}
+# Paths that only read: a full or failing disk still answers them.
+READING = {'balance', 'menu'}
 
 
 def money_path(s, fault, path):
@@ -166,7 +168,7 @@ def money_path(s, fault, path):
         records = s.send(line)
     finally:
         s.release()
-    if (path, fault) in READS_ONLY:
+    if path in READING and fault != 'hold':
         check(name + ': answered', [t[:len(works)] for t in texts(records)] == [works], repr(texts(records)))
         return
     check(name + ': reply', texts(records) == [busy], repr(texts(records)))
@@ -181,7 +183,7 @@ def money_path(s, fault, path):
     check(name + ': the same line works afterwards', [t[:len(works)] for t in texts(records)] == [works],
           repr(texts(records)))
     after = s.rows()
-    check(name + ': one ledger row afterwards', len(after['jfmx']) == len(before['jfmx']) + (path != 'balance'))
+    check(name + ': one ledger row afterwards', len(after['jfmx']) == len(before['jfmx']) + (path not in READING))
     check(name + ': accepted once afterwards', calls(records, 'Api_AcceptTransfer') == (path == 'transfer'))
     check(name + ': forwarded once afterwards', calls(records, 'Api_SendMiniAppMsg') == (path == 'order'))
     check(name + ': books', not s.books_faults(), '; '.join(s.books_faults()))
