@@ -93,9 +93,11 @@ void BM_OrderResult(benchmark::State& state) {
 // pages written (journaled and written back) per message.
 constexpr int kSessionMessages = 1500;
 
+// range(1): 0 without the ledger rows, to show the ledger's share of it.
 void BM_MixedSession(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   if (!UseShop(rows)) return state.SkipWithError("no shop");
+  points_testing::SetLedgerWrites(state.range(1) != 0);
   int64_t n = 0, messages = 0;
   int before[3] = {0, 0, 0};
   const int counters[3] = {SQLITE_DBSTATUS_CACHE_HIT, SQLITE_DBSTATUS_CACHE_MISS, SQLITE_DBSTATUS_CACHE_WRITE};
@@ -113,8 +115,10 @@ void BM_MixedSession(benchmark::State& state) {
       used.push_back(i);
       DispatchPrivateMessage(Message(UserId(i), "查询"));
       DispatchPrivateMessage(Message(UserId(i), CardKey(i)));
-      DispatchPrivateMessage(Message(UserId(i), "<pagepath>pages/p?code=" + Code(i) + "</pagepath>", 2002));
-      DispatchPrivateMessage(Message("wxid_f", "ok [" + Code(i) + "]"));
+      // Each order has a new code, as the fulfilment accounts hand them out.
+      const std::string code = "S" + std::to_string((n * 2654435761LL) % 1000000007LL);
+      DispatchPrivateMessage(Message(UserId(i), "<pagepath>pages/p?code=" + code + "</pagepath>", 2002));
+      DispatchPrivateMessage(Message("wxid_f", "ok [" + code + "]"));
     }
     messages += kSessionMessages;
     state.PauseTiming();
@@ -132,6 +136,7 @@ void BM_MixedSession(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
+  points_testing::SetLedgerWrites(true);
   const double m = static_cast<double>(messages);
   state.counters["pages_hit"] = static_cast<double>(totals[0]) / m;
   state.counters["pages_read"] = static_cast<double>(totals[1]) / m;
@@ -267,7 +272,14 @@ BENCHMARK(BM_MoneyMessage)
     ->Args({kLarge, 1})
     ->UseRealTime()
     ->MinTime(3);
-BENCHMARK(BM_MixedSession)->Arg(kSmall)->Arg(kLarge)->UseRealTime()->MinTime(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixedSession)
+    ->Args({kSmall, 1})
+    ->Args({kLarge, 1})
+    ->Args({kSmall, 0})
+    ->Args({kLarge, 0})
+    ->UseRealTime()
+    ->MinTime(4)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerAddedAtOpen)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BooksCheck)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -290,7 +302,7 @@ int Summarise(const Recorder& r) {
   {
     // Real time: the commits' journal writes and syncs are part of the cost.
     const std::string name = "BM_MixedSession/";
-    const std::string suffix = "/min_time:4.000/real_time";
+    const std::string suffix = "/1/min_time:4.000/real_time";
     auto large = r.realSeconds.find(name + std::to_string(kLarge) + suffix);
     auto small = r.realSeconds.find(name + std::to_string(kSmall) + suffix);
     if (large == r.realSeconds.end() || small == r.realSeconds.end() || small->second <= 0) {
