@@ -94,7 +94,7 @@ void RunProductScan(const PrivateMessage& m, const Settings& settings) {
     ScanUnreadable(m, pagePath, settings, DatabaseFailureReason());
     return;
   }
-  for (const ProductRow& product : std::vector<ProductRow>(products)) {
+  for (const ProductRow& product : products) {
     const std::string code = getUrlParam(pagePath, product.yqmcs);
     Host().AppendJoinedLogs("邀请码" + code, "小程序分析值" + pagePath + "小程序标识" + product.xcxbs);
     const Match match = MatchProduct(m, pagePath, product, code);
