@@ -2,7 +2,9 @@
 // database work, the replies) with 1,000 and with 1,000,000 users, card keys
 // and orders: a balance query, a card-key redemption, an order and an order
 // result. Goal, printed at the end: each message at 1M rows within 1.5x of the
-// same message at 1k rows. The databases are built once per run.
+// same message at 1k rows. And a mixed session of 1,500 such messages with
+// their commits: 1M within 1.3x of 1k (CPU time; real time shown beside it).
+// The databases are built once per run.
 //
 // The points ledger: a money message (a transfer, an order) with and without
 // its ledger row, in turns within one loop so both see the same disk, beside
@@ -21,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "storage/config_dir.h"
 #include "chat/dispatcher.h"
@@ -32,102 +35,12 @@
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
+#include "bench_shop.h"
 #include "recorder.h"
 #include "temp_dir.h"
 
 namespace quorvel {
 namespace {
-
-constexpr int kSmall = 1000;
-constexpr int kLarge = 1000000;
-constexpr int kSpread = 997;  // the rows a benchmark cycles through, spread over the table
-
-std::string UserId(int i) { return "wxid_" + std::to_string(1000000 + i); }
-std::string CardKey(int i) { return "TOVU" + std::to_string(100000000 + i) + "abc"; }
-std::string Code(int i) { return "C" + std::to_string(i); }
-int Pick(int64_t n, int rows) { return static_cast<int>((n % kSpread) * (rows / kSpread)); }
-
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-// A shop with `rows` users (each with an order code), card keys and orders,
-// taking transfers at 100 points a yuan. With `indexes` the file also has the
-// lookup indexes, as a file the plug-in has opened before.
-bool BuildShop(const test::TempDir& dir, int rows, bool indexes = false) {
-  std::ofstream(dir.File("cfg.ini"), std::ios::binary) << "[配置]\r\n积分比例=100\r\n自动收款=真\r\n";
-  sqlite3* db = nullptr;
-  std::string path = dir.File("tovu.db");
-  bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && Exec(db, "PRAGMA journal_mode=OFF") && Exec(db, "BEGIN");
-  // The schema statements are GBK, as the plug-in's texts; the database takes UTF-8.
-  for (const char* statement : kSchemaStatements) {
-    std::string utf8;
-    ok = ok && GbkToUtf8(statement, utf8) && Exec(db, utf8.c_str());
-  }
-  sqlite3_stmt* user = nullptr;
-  sqlite3_stmt* key = nullptr;
-  sqlite3_stmt* order = nullptr;
-  // Texts below are UTF-8, as the database holds them: 未使用, 进行中.
-  ok = ok && sqlite3_prepare_v2(db, "INSERT INTO yhxx(wxid,name,jf,yqm) VALUES(?1,'n','1000000000',?2)", -1, &user,
-                                nullptr) == SQLITE_OK;
-  ok = ok && sqlite3_prepare_v2(db, "INSERT INTO kmxx(km,mr,zt) VALUES(?1,'10','\xE6\x9C\xAA\xE4\xBD\xBF\xE7\x94\xA8')",
-                                -1, &key, nullptr) == SQLITE_OK;
-  ok = ok && sqlite3_prepare_v2(db,
-                                "INSERT INTO \xE8\xAE\xA2\xE5\x8D\x95\xE5\x88\x97\xE8\xA1\xA8 VALUES(?1,'n','P','1',?2,"
-                                "'\xE8\xBF\x9B\xE8\xA1\x8C\xE4\xB8\xAD','t')",
-                                -1, &order, nullptr) == SQLITE_OK;
-  for (int i = 0; ok && i < rows; ++i) {
-    std::string id = UserId(i), km = CardKey(i), code = Code(i);
-    sqlite3_bind_text(user, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(user, 2, code.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(key, 1, km.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(order, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(order, 2, code.c_str(), -1, SQLITE_TRANSIENT);
-    ok = sqlite3_step(user) == SQLITE_DONE && sqlite3_reset(user) == SQLITE_OK && sqlite3_step(key) == SQLITE_DONE &&
-         sqlite3_reset(key) == SQLITE_OK && sqlite3_step(order) == SQLITE_DONE && sqlite3_reset(order) == SQLITE_OK;
-  }
-  sqlite3_finalize(user);
-  sqlite3_finalize(key);
-  sqlite3_finalize(order);
-  // One enabled product: marker pages/p, code parameter code, results from wxid_f
-  // holding ok/bad and the code between [ and ].
-  ok = ok && Exec(db,
-                  "INSERT INTO spxx VALUES('1','P','1','pages/p','code','ok','bad','[',']','wxid_f',"
-                  "'\xE5\xBC\x80\xE5\x90\xAF')");
-  for (const char* statement : kIndexStatements) {
-    std::string utf8;
-    ok = ok && (!indexes || (GbkToUtf8(statement, utf8) && Exec(db, utf8.c_str())));
-  }
-  ok = ok && Exec(db, "COMMIT");
-  sqlite3_close(db);
-  return ok;
-}
-
-struct Shop {
-  test::TempDir dir;
-  bool built = false;
-};
-
-Shop& ShopOf(int rows) {
-  static std::map<int, std::unique_ptr<Shop>> shops;
-  auto& shop = shops[rows];
-  if (!shop) {
-    shop = std::make_unique<Shop>();
-    shop->built = BuildShop(shop->dir, rows);
-  }
-  return *shop;
-}
-
-// Points the plug-in at the shop of that size (reopening the database only
-// when it changes).
-bool UseShop(int rows) {
-  static int current = -1;
-  Shop& shop = ShopOf(rows);
-  if (current != rows) {
-    ConfigDir() = shop.dir.Dir();
-    OpenDatabase(ConfigDir());
-    current = rows;
-  }
-  return shop.built && PluginDb().IsOpen();
-}
 
 PrivateMessage Message(const std::string& sender, const std::string& text, int type = 1) {
   return {"wxid_bot", type, sender, "n", text, "m"};
@@ -168,6 +81,66 @@ void BM_OrderResult(benchmark::State& state) {
   if (!UseShop(rows)) return state.SkipWithError("no shop");
   int64_t n = 0;
   for (auto _ : state) DispatchPrivateMessage(Message("wxid_f", "ok [" + Code(Pick(n++, rows)) + "]"));
+}
+
+// --- a mixed session -----------------------------------------------------------
+
+// A session of 1,500 messages as a day brings them: balance queries, card
+// keys, orders and the results of those orders, in turns, from users
+// scattered over the file. Real time: each key, order and result commits, and what a
+// commit journals and syncs is part of its cost. The connection's page-cache
+// counters say where the time goes: pages read from the file (misses) and
+// pages written (journaled and written back) per message.
+constexpr int kSessionMessages = 1500;
+
+// range(1): 0 without the ledger rows, to show the ledger's share of it.
+void BM_MixedSession(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  if (!UseShop(rows)) return state.SkipWithError("no shop");
+  points_testing::SetLedgerWrites(state.range(1) != 0);
+  int64_t n = 0, messages = 0;
+  int before[3] = {0, 0, 0};
+  const int counters[3] = {SQLITE_DBSTATUS_CACHE_HIT, SQLITE_DBSTATUS_CACHE_MISS, SQLITE_DBSTATUS_CACHE_WRITE};
+  int64_t totals[3] = {0, 0, 0};
+  for (auto _ : state) {
+    std::vector<int> used;
+    for (int c = 0; c < 3; ++c) {
+      int high = 0;
+      sqlite3_db_status(PluginDb().Handle(), counters[c], &before[c], &high, 1);
+    }
+    for (int k = 0; k < kSessionMessages; k += 4) {
+      // A day's users are scattered: on the large file the next session
+      // meets other users, on the small one every user over and over.
+      const int i = static_cast<int>((n++ * 7919) % rows);
+      used.push_back(i);
+      DispatchPrivateMessage(Message(UserId(i), "查询"));
+      DispatchPrivateMessage(Message(UserId(i), CardKey(i)));
+      // Each order has a new code, as the fulfilment accounts hand them out.
+      const std::string code = "S" + std::to_string((n * 2654435761LL) % 1000000007LL);
+      DispatchPrivateMessage(Message(UserId(i), "<pagepath>pages/p?code=" + code + "</pagepath>", 2002));
+      DispatchPrivateMessage(Message("wxid_f", "ok [" + code + "]"));
+    }
+    messages += kSessionMessages;
+    state.PauseTiming();
+    for (int c = 0; c < 3; ++c) {
+      int current = 0, high = 0;
+      sqlite3_db_status(PluginDb().Handle(), counters[c], &current, &high, 0);
+      totals[c] += current;
+    }
+    {
+      // The keys go back for the next session.
+      std::lock_guard<std::recursive_mutex> lock(PluginLock());
+      Transaction tx(PluginDb());
+      for (int i : used) PluginDb().Execute("UPDATE kmxx SET zt='未使用' WHERE km=?", {CardKey(i)});
+      tx.Commit();
+    }
+    state.ResumeTiming();
+  }
+  points_testing::SetLedgerWrites(true);
+  const double m = static_cast<double>(messages);
+  state.counters["pages_hit"] = static_cast<double>(totals[0]) / m;
+  state.counters["pages_read"] = static_cast<double>(totals[1]) / m;
+  state.counters["pages_written"] = static_cast<double>(totals[2]) / m;
 }
 
 // --- the points ledger --------------------------------------------------------
@@ -299,6 +272,14 @@ BENCHMARK(BM_MoneyMessage)
     ->Args({kLarge, 1})
     ->UseRealTime()
     ->MinTime(3);
+BENCHMARK(BM_MixedSession)
+    ->Args({kSmall, 1})
+    ->Args({kLarge, 1})
+    ->Args({kSmall, 0})
+    ->Args({kLarge, 0})
+    ->UseRealTime()
+    ->MinTime(4)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerAddedAtOpen)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BooksCheck)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -317,6 +298,31 @@ int Summarise(const Recorder& r) {
     bool ok = ratio <= 1.5;
     std::printf("%-24s %6.2fx  goal <= 1.5x  %s\n", bench + 3, ratio, ok ? "PASS" : "FAIL");
     pass &= ok;
+  }
+  {
+    // The goal on CPU time, which holds steady on a busy machine; real time,
+    // with the commits' syncs, beside it.
+    const std::string name = "BM_MixedSession/";
+    const std::string suffix = "/1/min_time:4.000/real_time";
+    const std::string large = name + std::to_string(kLarge) + suffix, small = name + std::to_string(kSmall) + suffix;
+    auto ms = [](const std::map<std::string, double>& times, const std::string& key) {
+      auto it = times.find(key);
+      return it == times.end() ? 0.0 : 1000 * it->second / kSessionMessages;
+    };
+    const double cpuSmall = ms(r.seconds, small), cpuLarge = ms(r.seconds, large);
+    const double realSmall = ms(r.realSeconds, small), realLarge = ms(r.realSeconds, large);
+    if (cpuSmall <= 0 || cpuLarge <= 0 || realSmall <= 0) {
+      std::printf("%-24s (not measured)\n", "MixedSession");
+      pass = false;
+    } else {
+      const double ratio = cpuLarge / cpuSmall;
+      const bool ok = ratio <= 1.3;
+      std::printf("%-24s %6.2fx  goal <= 1.3x  %s  (CPU %.3f / %.3f ms a message at 1k / 1M; real %.3f / %.3f ms, "
+                  "%.2fx)\n",
+                  "MixedSession", ratio, ok ? "PASS" : "FAIL", cpuSmall, cpuLarge, realSmall, realLarge,
+                  realLarge / realSmall);
+      pass &= ok;
+    }
   }
   std::printf("Chat goals: %s\n", pass ? "PASS" : "FAIL");
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "chat/pending_results.h"
 #include "host/host_api.h"
 #include "host/plugin_info.h"
 #include "points/books_check.h"
@@ -49,6 +50,9 @@ int OnEventStop(int changeType) {
   // The host may unload the library next: the window and its workers end now,
   // off the loader lock, so nothing of them runs in a library that is gone.
   CloseManagementWindow();
+  // Nothing kept for later is dropped unseen: what cannot be applied now is
+  // logged, one line each.
+  LogPendingResultsAtStop();
   {
     // Under the lock, so no handler or window worker is mid-way on the connection.
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
@@ -57,6 +61,8 @@ int OnEventStop(int changeType) {
   if (changeType == 0) Host().AppendLogs("插件例子消息 | 插件停用，变化类型：" + std::to_string(changeType));
   return 0;
 }
+
+void OnAnyEvent() { ApplyPendingResults(); }
 
 int OnEventLogin(const std::string& nickname, int changeType) {
   Host().AppendLogs("插件例子消息 | 账号登录成功或下线消息，账号昵称" + nickname + "，变化类型：" +

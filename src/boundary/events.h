@@ -10,6 +10,8 @@ int OnLoadingInfo(int hostValue);
 int OnEventInit(const std::string& configDir);
 int OnEventEnable();
 int OnEventStop(int changeType);
+// Before every other event: the order results kept for later are applied.
+void OnAnyEvent();
 void OnMenu();
 int OnEventFriendMsg(const std::string& robotWxid, int messageType, const std::string& senderWxid,
                      const std::string& senderNickname, const std::string& message, const std::string& messageId);

@@ -19,6 +19,16 @@ int Guard(Fn&& fn) {
   }
 }
 
+// Every event but the start and the stop first applies the order results
+// still kept from a time the database could not be written.
+template <typename Fn>
+int EventGuard(Fn&& fn) {
+  return Guard([&] {
+    OnAnyEvent();
+    return fn();
+  });
+}
+
 }  // namespace
 
 extern "C" {
@@ -49,7 +59,7 @@ void QUORVEL_CALL Menu() {
 int QUORVEL_CALL EventFriendMsg(const char* robotWxid, int messageType, const char* senderWxid,
                                 const char* senderNickname, const char* unused1, const char* unused2,
                                 const char* message, const char* messageId, const char* unused3) {
-  return Guard([&] {
+  return EventGuard([&] {
     std::string u1 = Arg(unused1), u2 = Arg(unused2), u3 = Arg(unused3);
     OnEventFriendMsg(Arg(robotWxid), messageType, Arg(senderWxid), Arg(senderNickname), Arg(message),
                      Arg(messageId));
@@ -59,7 +69,7 @@ int QUORVEL_CALL EventFriendMsg(const char* robotWxid, int messageType, const ch
 
 int QUORVEL_CALL EventGroupMsg(const char* a1, int, const char* a3, const char* a4, const char* a5, const char* a6,
                                const char* a7, const char* a8, const char* a9, const char* a10, const char* a11) {
-  return Guard([&] {
+  return EventGuard([&] {
     const std::string copies[] = {Arg(a1), Arg(a3), Arg(a4), Arg(a5), Arg(a6), Arg(a7), Arg(a8), Arg(a9), Arg(a10),
                                   Arg(a11)};
     return 0;
@@ -68,7 +78,7 @@ int QUORVEL_CALL EventGroupMsg(const char* a1, int, const char* a3, const char* 
 
 int QUORVEL_CALL EventReceivedTransfer(const char* robotWxid, const char* senderWxid, const char* senderNickname,
                                        const char* recipientWxid, const char* amount, const char* payload) {
-  return Guard([&] {
+  return EventGuard([&] {
     OnEventReceivedTransfer(Arg(robotWxid), Arg(senderWxid), Arg(senderNickname), Arg(recipientWxid), Arg(amount),
                             Arg(payload));
     return 0;
@@ -77,7 +87,7 @@ int QUORVEL_CALL EventReceivedTransfer(const char* robotWxid, const char* sender
 
 int QUORVEL_CALL EventFriendVerify(const char* robotWxid, const char* requesterWxid, const char* requesterNickname,
                                    const char* unused, const char* requestDetails) {
-  return Guard([&] {
+  return EventGuard([&] {
     std::string u = Arg(unused);
     OnEventFriendVerify(Arg(robotWxid), Arg(requesterWxid), Arg(requesterNickname), Arg(requestDetails));
     return 0;
@@ -85,7 +95,7 @@ int QUORVEL_CALL EventFriendVerify(const char* robotWxid, const char* requesterW
 }
 
 int QUORVEL_CALL EventLogin(const char* nickname, const char* unused1, int changeType, const char* unused2) {
-  return Guard([&] {
+  return EventGuard([&] {
     std::string u1 = Arg(unused1), u2 = Arg(unused2);
     OnEventLogin(Arg(nickname), changeType);
     return 0;
@@ -93,14 +103,14 @@ int QUORVEL_CALL EventLogin(const char* nickname, const char* unused1, int chang
 }
 
 int QUORVEL_CALL EventSysMsg(const char* a1, int, const char* a3) {
-  return Guard([&] {
+  return EventGuard([&] {
     std::string c1 = Arg(a1), c3 = Arg(a3);
     return 0;
   });
 }
 
 int QUORVEL_CALL EventContactsChange(const char* a1, int, const char* a3, const char* a4, const char* logged) {
-  return Guard([&] {
+  return EventGuard([&] {
     std::string c1 = Arg(a1), c3 = Arg(a3), c4 = Arg(a4);
     OnEventContactsChange(Arg(logged));
     return 0;
@@ -108,21 +118,21 @@ int QUORVEL_CALL EventContactsChange(const char* a1, int, const char* a3, const 
 }
 
 int QUORVEL_CALL EventGroupMemberAdd(const char* a1, const char* a2, const char* a3, const char* a4) {
-  return Guard([&] {
+  return EventGuard([&] {
     const std::string copies[] = {Arg(a1), Arg(a2), Arg(a3), Arg(a4)};
     return 0;
   });
 }
 
 int QUORVEL_CALL EventGroupMemberDecrease(const char* a1, const char* a2, const char* a3, const char* a4) {
-  return Guard([&] {
+  return EventGuard([&] {
     const std::string copies[] = {Arg(a1), Arg(a2), Arg(a3), Arg(a4)};
     return 0;
   });
 }
 
 int QUORVEL_CALL EventScanCashMoney(const char* a1, const char* a2, const char* a3, const char* a4, const char* a5) {
-  return Guard([&] {
+  return EventGuard([&] {
     const std::string copies[] = {Arg(a1), Arg(a2), Arg(a3), Arg(a4), Arg(a5)};
     return 0;
   });
@@ -130,7 +140,7 @@ int QUORVEL_CALL EventScanCashMoney(const char* a1, const char* a2, const char* 
 
 int QUORVEL_CALL EventSendOutMsg(const char* a1, int, int device, const char* a4, const char* a5, const char* message,
                                  const char* messageId, const char* json) {
-  return Guard([&] {
+  return EventGuard([&] {
     std::string c1 = Arg(a1), c4 = Arg(a4), c5 = Arg(a5);
     OnEventSendOutMsg(device, Arg(message), Arg(messageId), Arg(json));
     return 0;

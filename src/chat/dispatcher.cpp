@@ -8,6 +8,7 @@
 #include "text/text_rules.h"
 #include "host/host_api.h"
 #include "points/points_book.h"
+#include "storage/database.h"
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
 
@@ -21,11 +22,19 @@ bool Equals(const std::string& text, const char* a, const char* b = nullptr) {
 void Reply(const PrivateMessage& m, const std::string& text) { Host().SendTextMsg(m.robotWxid, m.senderWxid, text); }
 
 void ReplyBalance(const PrivateMessage& m) {
-  std::string jf;
-  if (FindUserPoints(m.senderWxid, jf)) {
-    Reply(m, "您的积分为:" + jf);
-  } else {
-    Reply(m, "查询积分失败，您从未充值过");
+  std::string jf, reason;
+  switch (FindUserPoints(m.senderWxid, jf, reason)) {
+    case Lookup::Found:
+      Reply(m, "您的积分为:" + jf);
+      return;
+    case Lookup::Missing:
+      Reply(m, "查询积分失败，您从未充值过");
+      return;
+    case Lookup::Failed:
+      // Not "never topped up": the user has points we could not read.
+      Host().AppendLogs("插件例子消息 | 查询积分失败，数据库不可读：" + m.senderWxid + " 原因：" + reason);
+      Reply(m, "系统繁忙，请稍后再试");
+      return;
   }
 }
 
@@ -58,7 +67,13 @@ void DispatchPrivateMessage(const PrivateMessage& m) {
     return;
   }
   if (Equals(text, "菜单")) {
-    Reply(m, "输入编号选择下单的项目:\r\n" + ProductMenuText());
+    std::string menu;
+    if (ReadProductMenu(menu)) {
+      Reply(m, "输入编号选择下单的项目:\r\n" + menu);
+    } else {
+      Host().AppendLogs("插件例子消息 | 菜单读取失败，数据库不可读：" + m.senderWxid + " 原因：" + DatabaseFailureReason());
+      Reply(m, "系统繁忙，请稍后再试");
+    }
     return;
   }
   if (Equals(text, "充值", "充值积分")) {

@@ -9,13 +9,25 @@
 
 namespace quorvel {
 
+void RefuseOrderUnwritable(const PrivateMessage& m, const std::string& code, const std::string& productName,
+                           const std::string& reason) {
+  HostApi& host = Host();
+  host.AppendLogs("插件例子消息 | 下单失败，未扣积分、未转发：" + m.senderWxid + " 商品：" + productName + " 邀请码：" +
+                  code + " 原因：" + reason);
+  host.SendTextMsg(m.robotWxid, m.senderWxid, "系统繁忙，订单未创建，积分未扣除，请稍后再试");
+}
+
 void PlaceOrder(const PrivateMessage& m, const ProductRow& product, const std::string& code,
                 const Settings& settings) {
   HostApi& host = Host();
   SqliteDB& db = PluginDb();
-  Transaction tx(db);
   // The charge, the code on the user and the order row commit together before
   // anything is forwarded or confirmed.
+  Transaction tx(db);
+  if (!tx.Active()) {
+    RefuseOrderUnwritable(m, code, product.spmc, DatabaseFailureReason());
+    return;
+  }
   const PointsChange charge = ChargeOrder(m.senderWxid, product.spjg, code);
   if (charge.outcome == PointsOutcome::NoUser) {
     host.SendTextMsg(m.robotWxid, m.senderWxid, "下单失败，您从未充值过");
@@ -25,14 +37,19 @@ void PlaceOrder(const PrivateMessage& m, const ProductRow& product, const std::s
     host.SendTextMsg(m.robotWxid, m.senderWxid, "余额不足,请转账充值");
     return;
   }
-  const bool ok = charge.Done() &&
-                  db.Execute(
-                      "INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) "
-                      "VALUES(?,?,?,?,?,'进行中',?)",
-                      {m.senderWxid, m.senderNickname, product.spmc, product.spjg, code, TimeText(NowLocal())}) &&
-                  tx.Commit();
-  if (!ok) {
+  if (charge.outcome == PointsOutcome::OverLimit) {
+    // A negative price that would carry the balance past the limit.
     host.SendTextMsg(m.robotWxid, m.senderWxid, "下单失败，请稍后再试");
+    return;
+  }
+  if (charge.outcome == PointsOutcome::WriteFailed) {
+    RefuseOrderUnwritable(m, code, product.spmc, charge.error);
+    return;
+  }
+  if (!db.Execute("INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) VALUES(?,?,?,?,?,'进行中',?)",
+                  {m.senderWxid, m.senderNickname, product.spmc, product.spjg, code, TimeText(NowLocal())}) ||
+      !tx.Commit()) {
+    RefuseOrderUnwritable(m, code, product.spmc, DatabaseFailureReason());
     return;
   }
   if (m.type == kMiniProgramMessageType) {

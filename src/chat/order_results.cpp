@@ -36,35 +36,36 @@ std::string TrimBlanks(std::string s) {
   return s;
 }
 
-std::string ResultCode(const PrivateMessage& m, const ProductRow& product) {
-  return TrimBlanks(TextBetween(m.text, product.yqmz, product.yqmy));
-}
-
 struct HeldOrder {
   int64_t rowid = 0;
   OrderRow row;
 };
 
 // The first order the query finds for the code (its rowid, then the columns).
-bool FindOrder(const char* sql, const std::string& code, HeldOrder& order) {
+Lookup FindOrder(const char* sql, const std::string& code, HeldOrder& order) {
   SqliteDataset ds;
   OrderRow& r = order.row;
-  return ds.Open(sql, PluginDb(), {code}) && ds.Next() && ds.ReadField(1, order.rowid) && ds.ReadField(2, r.wxid) &&
-         ds.ReadField(3, r.nickname) && ds.ReadField(4, r.name) && ds.ReadField(5, r.price) &&
-         ds.ReadField(6, r.code) && ds.ReadField(7, r.status) && ds.ReadField(8, r.time);
+  if (!ds.Open(sql, PluginDb(), {code})) return Lookup::Failed;
+  const Lookup found = ds.NextRow();
+  if (found == Lookup::Found &&
+      !(ds.ReadField(1, order.rowid) && ds.ReadField(2, r.wxid) && ds.ReadField(3, r.nickname) &&
+        ds.ReadField(4, r.name) && ds.ReadField(5, r.price) && ds.ReadField(6, r.code) &&
+        ds.ReadField(7, r.status) && ds.ReadField(8, r.time)))
+    return Lookup::Failed;
+  return found;
 }
 
 // Codes are reused by the fulfilment accounts, so a result applies to one
 // order: the oldest holding the code that is still in progress.
-bool FindOrderInProgress(const std::string& code, HeldOrder& order) {
+Lookup FindOrderInProgress(const std::string& code, HeldOrder& order) {
   return FindOrder("SELECT rowid,* FROM 订单列表 WHERE 邀请码=? AND 状态='进行中' ORDER BY rowid LIMIT 1", code, order);
 }
 
 // A failure reported after the success still refunds: it applies to the latest
 // order holding the code when that one is completed.
-bool FindCompletedOrder(const std::string& code, HeldOrder& order) {
-  return FindOrder("SELECT rowid,* FROM 订单列表 WHERE 邀请码=? ORDER BY rowid DESC LIMIT 1", code, order) &&
-         order.row.status == "已完成";
+Lookup FindCompletedOrder(const std::string& code, HeldOrder& order) {
+  const Lookup found = FindOrder("SELECT rowid,* FROM 订单列表 WHERE 邀请码=? ORDER BY rowid DESC LIMIT 1", code, order);
+  return found == Lookup::Found && order.row.status != "已完成" ? Lookup::Missing : found;
 }
 
 bool SetOrderStatus(int64_t rowid, const char* status) {
@@ -77,59 +78,67 @@ void LogIgnoredResult(const char* kind, const std::string& code) {
   Host().AppendLogs("插件例子消息 | 订单结果已忽略（重复或无对应订单）：" + std::string(kind) + " 邀请码：" + code);
 }
 
-void LogUnwrittenResult(const char* kind, const std::string& code, const std::string& reason) {
-  Host().AppendLogs("插件例子消息 | 订单结果写入失败，未处理：" + std::string(kind) + " 邀请码：" + code + " 原因：" +
-                    reason);
+ResultOutcome Unwritable(std::string& reason) {
+  reason = DatabaseFailureReason();
+  return ResultOutcome::Unwritable;
 }
 
 }  // namespace
 
-void FinishOrder(const PrivateMessage& m, const ProductRow& product, const Settings& settings) {
-  const std::string code = ResultCode(m, product);
-  HeldOrder order;
-  if (!FindOrderInProgress(code, order)) {
-    LogIgnoredResult("成功", code);
-    return;
-  }
-  if (!SetOrderStatus(order.rowid, "已完成")) {
-    LogUnwrittenResult("成功", code, PluginDb().ErrorText());
-    return;
-  }
-  // Everything told comes from the order's own row: its user and its name.
-  Host().SendTextMsg(m.robotWxid, order.row.wxid,
-                     ReplacePlaceholders(settings.replyOrderDone, {{"【订单名称】", order.row.name}, {"【邀请码】", code}}));
+std::string ResultCode(const std::string& text, const ProductRow& product) {
+  return TrimBlanks(TextBetween(text, product.yqmz, product.yqmy));
 }
 
-void FailOrder(const PrivateMessage& m, const ProductRow& product, const Settings& settings) {
-  const std::string code = ResultCode(m, product);
+ResultOutcome FinishOrder(const OrderResult& r, const Settings& settings, std::string& reason) {
   HeldOrder order;
-  if (!FindOrderInProgress(code, order) && !FindCompletedOrder(code, order)) {
-    LogIgnoredResult("失败", code);
-    return;
+  const Lookup found = FindOrderInProgress(r.code, order);
+  if (found == Lookup::Failed) return Unwritable(reason);
+  if (found == Lookup::Missing) {
+    LogIgnoredResult("成功", r.code);
+    return ResultOutcome::Finished;
+  }
+  if (!SetOrderStatus(order.rowid, "已完成")) return Unwritable(reason);
+  // Everything told comes from the order's own row: its user and its name.
+  Host().SendTextMsg(r.robotWxid, order.row.wxid,
+                     ReplacePlaceholders(settings.replyOrderDone, {{"【订单名称】", order.row.name}, {"【邀请码】", r.code}}));
+  return ResultOutcome::Finished;
+}
+
+ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::string& reason) {
+  HeldOrder order;
+  Lookup found = FindOrderInProgress(r.code, order);
+  if (found == Lookup::Missing) found = FindCompletedOrder(r.code, order);
+  if (found == Lookup::Failed) return Unwritable(reason);
+  if (found == Lookup::Missing) {
+    LogIgnoredResult("失败", r.code);
+    return ResultOutcome::Finished;
   }
   SqliteDB& db = PluginDb();
   Transaction tx(db);
+  if (!tx.Active()) return Unwritable(reason);
   // The refund is what the order was charged, to the user who was charged it.
-  const PointsChange refund = RefundOrder(order.row.wxid, order.row.price, code);
-  if (refund.outcome == PointsOutcome::OverLimit || refund.outcome == PointsOutcome::WriteFailed) {
+  const PointsChange refund = RefundOrder(order.row.wxid, order.row.price, r.code);
+  if (refund.outcome == PointsOutcome::OverLimit) {
     // Left in its state, so the result can be sent again once it can be paid.
-    LogUnwrittenResult("失败", code, refund.outcome == PointsOutcome::OverLimit ? "积分超出上限" : refund.error);
-    return;
+    Host().AppendLogs("插件例子消息 | 订单结果写入失败，未处理：失败 邀请码：" + r.code + " 原因：积分超出上限");
+    return ResultOutcome::Finished;
   }
-  if (!SetOrderStatus(order.rowid, "已失败") || !tx.Commit()) {
-    LogUnwrittenResult("失败", code, db.ErrorText());
-    return;
+  if (refund.outcome == PointsOutcome::WriteFailed) {
+    reason = refund.error;
+    return ResultOutcome::Unwritable;
   }
+  if (!SetOrderStatus(order.rowid, "已失败") || !tx.Commit()) return Unwritable(reason);
   HostApi& host = Host();
-  host.SendTextMsg(m.robotWxid, order.row.wxid,
-                   ReplacePlaceholders(settings.replyOrderFailed, {{"【订单名称】", order.row.name}, {"【邀请码】", code}}));
+  host.SendTextMsg(r.robotWxid, order.row.wxid,
+                   ReplacePlaceholders(settings.replyOrderFailed, {{"【订单名称】", order.row.name}, {"【邀请码】", r.code}}));
   if (refund.Done()) {
-    host.SendTextMsg(m.robotWxid, order.row.wxid, "退款成功！\r退款积分：" + order.row.price + "\r订单邀请码：" + code);
+    host.SendTextMsg(r.robotWxid, order.row.wxid, "退款成功！\r退款积分：" + order.row.price + "\r订单邀请码：" + r.code);
   } else {
     // A user deleted since the order has no balance to pay back into; the
     // operator took that balance to 0 on purpose.
-    host.AppendLogs("插件例子消息 | 订单失败未退款，用户已删除：" + order.row.wxid + " 邀请码：" + code);
+    host.AppendLogs("插件例子消息 | 订单失败未退款，用户已删除：" + order.row.wxid + " 邀请码：" + r.code);
   }
+  return ResultOutcome::Finished;
 }
 
 }  // namespace quorvel

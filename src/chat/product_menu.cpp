@@ -8,11 +8,11 @@
 
 namespace quorvel {
 
-std::string ProductMenuText() {
+bool ReadProductMenu(std::string& menu) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
-  std::string menu;
+  menu.clear();
   SqliteDataset products;
-  if (!products.Open("SELECT * FROM spxx WHERE zt='开启'", PluginDb()) || !products.First()) return menu;
+  if (!products.Open("SELECT * FROM spxx WHERE zt='开启'", PluginDb()) || !products.First()) return false;
   while (products.Next()) {
     std::string id, name, price;
     products.ReadField("spid", id);
@@ -20,6 +20,14 @@ std::string ProductMenuText() {
     products.ReadField("spjg", price);
     menu += id + "：" + name + " [" + price + "积分]\r";
   }
+  if (!products.Failed()) return true;
+  menu.clear();
+  return false;
+}
+
+std::string ProductMenuText() {
+  std::string menu;
+  ReadProductMenu(menu);
   return menu;
 }
 

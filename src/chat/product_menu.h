@@ -8,5 +8,8 @@ namespace quorvel {
 // "积分]", each ended by a bare carriage return. Empty when no product is
 // enabled or the database cannot be read.
 std::string ProductMenuText();
+// The same, false when the products could not be read (the menu is then
+// empty, and must not be shown as a shop without products).
+bool ReadProductMenu(std::string& menu);
 
 }  // namespace quorvel

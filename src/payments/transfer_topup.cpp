@@ -14,19 +14,12 @@
 namespace quorvel {
 namespace {
 
-// Writes the points; the new balance text, or false with the reason.
-bool CreditTransfer(const Transfer& t, int64_t points, std::string& newBalance, std::string& reason) {
-  SqliteDB& db = PluginDb();
-  if (!db.IsOpen()) {
-    reason = "数据库未打开";
-    return false;
-  }
-  const PointsChange credit =
+// Writes the points. Not done: the reason is in `error`.
+PointsChange CreditTransfer(const Transfer& t, int64_t points) {
+  PointsChange credit =
       CreditPoints(t.senderWxid, t.senderNickname, points, std::to_string(points), kLedgerTransfer, t.amount);
-  newBalance = credit.balance;
-  if (credit.outcome == PointsOutcome::OverLimit) reason = "积分超出上限";
-  else if (!credit.Done()) reason = credit.error;
-  return credit.Done();
+  if (credit.outcome == PointsOutcome::OverLimit) credit.error = "积分超出上限";
+  return credit;
 }
 
 }  // namespace
@@ -66,13 +59,17 @@ void HandleTransfer(const Transfer& t) {
     host.SendTextMsg(t.robotWxid, t.senderWxid, "充值失败：这笔转账兑换不到积分，未收款\r\n这笔转账会在时间到期后自动退还");
     return;
   }
-  std::string newBalance, reason;
-  if (!CreditTransfer(t, points, newBalance, reason)) {
-    host.AppendLogs("插件例子消息 | 转账积分写入失败，未收款：" + t.senderWxid + " 转账金额：" + t.amount + " 原因：" + reason);
+  const PointsChange credit = CreditTransfer(t, points);
+  if (!credit.Done()) {
+    host.AppendLogs("插件例子消息 | 转账积分写入失败，未收款：" + t.senderWxid + " 转账金额：" + t.amount + " 原因：" +
+                    credit.error);
+    // The payer is told the money was not taken and comes back by itself.
+    if (credit.outcome == PointsOutcome::WriteFailed)
+      host.SendTextMsg(t.robotWxid, t.senderWxid, "充值失败：系统繁忙，未收款\r\n这笔转账会在时间到期后自动退还");
     return;
   }
   host.AcceptTransfer(t.robotWxid, t.senderWxid, t.payload);
-  host.SendTextMsg(t.robotWxid, t.senderWxid, "充值成功！\r\n当前积分：" + newBalance);
+  host.SendTextMsg(t.robotWxid, t.senderWxid, "充值成功！\r\n当前积分：" + credit.balance);
 }
 
 }  // namespace quorvel

@@ -27,10 +27,15 @@ struct Account {
   std::string balance;
 };
 
-bool FindAccount(SqliteDB& db, const std::string& wxid, Account& account) {
+// The first row with the wxid, the one the books check counts. A read that
+// failed is not a missing user: a top-up would create a second row.
+Lookup FindAccount(SqliteDB& db, const std::string& wxid, Account& account) {
   SqliteDataset ds;
-  return ds.Open("SELECT rowid,jf FROM yhxx WHERE wxid=? ORDER BY rowid LIMIT 1", db, {wxid}) && ds.Next() &&
-         ds.ReadField(1, account.rowid) && ds.ReadField(2, account.balance);
+  if (!ds.Open("SELECT rowid,jf FROM yhxx WHERE wxid=? ORDER BY rowid LIMIT 1", db, {wxid})) return Lookup::Failed;
+  const Lookup found = ds.NextRow();
+  if (found == Lookup::Found && !(ds.ReadField(1, account.rowid) && ds.ReadField(2, account.balance)))
+    return Lookup::Failed;
+  return found;
 }
 
 // One ledger row: the change and the balance it left.
@@ -45,7 +50,7 @@ bool WriteLedger(SqliteDB& db, const std::string& wxid, double change, const std
 PointsChange Outcome(PointsOutcome outcome) {
   PointsChange change;
   change.outcome = outcome;
-  if (outcome == PointsOutcome::WriteFailed) change.error = PluginDb().ErrorText();
+  if (outcome == PointsOutcome::WriteFailed) change.error = DatabaseFailureReason();
   return change;
 }
 
@@ -56,7 +61,7 @@ PointsChange Finish(bool ok, Transaction& tx, std::string balance) {
     change.outcome = PointsOutcome::Done;
     change.balance = std::move(balance);
   } else {
-    change.error = PluginDb().ErrorText();
+    change.error = DatabaseFailureReason();
   }
   return change;
 }
@@ -68,11 +73,12 @@ bool CreditFits(int32_t balance, int64_t credit) {
   return balance < INT32_MAX && static_cast<int64_t>(balance) + credit <= INT32_MAX;
 }
 
-bool FindUserPoints(const std::string& wxid, std::string& balance) {
+Lookup FindUserPoints(const std::string& wxid, std::string& balance, std::string& reason) {
   Account account;
-  if (!FindAccount(PluginDb(), wxid, account)) return false;
-  balance = account.balance;
-  return true;
+  const Lookup found = FindAccount(PluginDb(), wxid, account);
+  if (found == Lookup::Found) balance = account.balance;
+  if (found == Lookup::Failed) reason = DatabaseFailureReason();
+  return found;
 }
 
 PointsChange CreditPoints(const std::string& wxid, const std::string& nickname, int64_t points,
@@ -81,7 +87,9 @@ PointsChange CreditPoints(const std::string& wxid, const std::string& nickname, 
   Transaction tx(db);
   if (!tx.Active()) return Outcome(PointsOutcome::WriteFailed);
   Account account;
-  if (FindAccount(db, wxid, account)) {
+  const Lookup found = FindAccount(db, wxid, account);
+  if (found == Lookup::Failed) return Outcome(PointsOutcome::WriteFailed);
+  if (found == Lookup::Found) {
     const int32_t current = TextToInt(account.balance);
     if (!CreditFits(current, points)) return Outcome(PointsOutcome::OverLimit);
     const std::string newBalance = NumberText(static_cast<double>(current) + static_cast<double>(points));
@@ -101,9 +109,11 @@ PointsChange CreditPoints(const std::string& wxid, const std::string& nickname, 
 PointsChange ChargeOrder(const std::string& wxid, const std::string& price, const std::string& code) {
   SqliteDB& db = PluginDb();
   Transaction tx(db);
-  Account account;
-  if (!FindAccount(db, wxid, account)) return Outcome(PointsOutcome::NoUser);
   if (!tx.Active()) return Outcome(PointsOutcome::WriteFailed);
+  Account account;
+  const Lookup found = FindAccount(db, wxid, account);
+  if (found != Lookup::Found)
+    return Outcome(found == Lookup::Missing ? PointsOutcome::NoUser : PointsOutcome::WriteFailed);
   const int32_t current = TextToInt(account.balance);
   const int32_t charge = TextToInt(price);
   if (current < charge) return Outcome(PointsOutcome::TooFew);
@@ -118,9 +128,11 @@ PointsChange ChargeOrder(const std::string& wxid, const std::string& price, cons
 PointsChange RefundOrder(const std::string& wxid, const std::string& price, const std::string& code) {
   SqliteDB& db = PluginDb();
   Transaction tx(db);
-  Account account;
-  if (!FindAccount(db, wxid, account)) return Outcome(PointsOutcome::NoUser);
   if (!tx.Active()) return Outcome(PointsOutcome::WriteFailed);
+  Account account;
+  const Lookup found = FindAccount(db, wxid, account);
+  if (found != Lookup::Found)
+    return Outcome(found == Lookup::Missing ? PointsOutcome::NoUser : PointsOutcome::WriteFailed);
   const int32_t current = TextToInt(account.balance);
   const int32_t refund = TextToInt(price);
   if (!CreditFits(current, refund)) return Outcome(PointsOutcome::OverLimit);
@@ -135,8 +147,10 @@ PointsChange DeleteUser(const std::string& wxid) {
   Transaction tx(db);
   if (!tx.Active()) return Outcome(PointsOutcome::WriteFailed);
   Account account;
+  const Lookup found = FindAccount(db, wxid, account);
+  if (found == Lookup::Failed) return Outcome(PointsOutcome::WriteFailed);
   bool ok = true;
-  if (FindAccount(db, wxid, account)) {
+  if (found == Lookup::Found) {
     ok = WriteLedger(db, wxid, 0.0 - TextToInt(account.balance), "0", kLedgerUserDeleted, "");
   }
   return Finish(ok && db.Execute("DELETE FROM yhxx WHERE wxid=?", {wxid}), tx, "0");

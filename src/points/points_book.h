@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "storage/sqlite_dataset.h"
+
 namespace quorvel {
 
 // The kinds of change, as the ledger names them (lx).
@@ -37,9 +39,9 @@ struct PointsChange {
   bool Done() const { return outcome == PointsOutcome::Done; }
 };
 
-// The user's balance text as stored (the first row with the wxid); false
-// when the user has no row.
-bool FindUserPoints(const std::string& wxid, std::string& balance);
+// The user's balance text as stored (the first row with the wxid), Missing
+// when the user has no row, or Failed with the database's reason.
+Lookup FindUserPoints(const std::string& wxid, std::string& balance, std::string& reason);
 
 // Credits `points` to the user, creating the row with the nickname when there
 // is none. A new row's balance is `firstText` exactly as the crediting side

@@ -71,6 +71,13 @@ SqliteDataset& SharedDataset() {
   return dataset.Get();
 }
 
+std::string DatabaseFailureReason() {
+  SqliteDB& db = PluginDb();
+  if (!db.IsOpen()) return "数据库未打开";
+  const std::string text = db.ErrorText();
+  return text.empty() ? "错误码" + std::to_string(db.ErrorCode()) : text;
+}
+
 void OpenDatabase(const std::string& configDir) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   SqliteDB& db = PluginDb();

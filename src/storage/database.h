@@ -20,6 +20,11 @@ extern const char* const kIndexStatements[4];
 // The points ledger: its table and its index by user.
 extern const char* const kLedgerStatements[2];
 
+// Why PluginDb could not be read or written, in SQLite's words, or
+// "数据库未打开" when no file is open. Take it at once after the failure: a
+// rollback replaces it.
+std::string DatabaseFailureReason();
+
 // Opens PluginDb on configDir + "tovu.db", creating the file with its four
 // tables, the ledger and the indexes when no file exists there. An existing
 // file gets the missing indexes, and the ledger when it has none, opened with

@@ -55,7 +55,8 @@ bool SqliteDataset::First() {
   }
   sqlite3_reset(stmt_.Get());
   if (rc != SQLITE_DONE || !keep) DropKept();
-  if (rc != SQLITE_DONE) return false;
+  failed_ = rc != SQLITE_DONE;
+  if (failed_) return false;
   fromKept_ = keep;
   keptChanges_ = sqlite3_total_changes64(db_);
   count_ = count;
@@ -87,9 +88,14 @@ bool SqliteDataset::Next() {
   }
   const int rc = sqlite3_step(stmt_.Get());
   onRow_ = rc == SQLITE_ROW;
-  failed_ = !onRow_ && rc != SQLITE_DONE;
   if (!onRow_) atEnd_ = true;  // the end, or an error that ends the rows as well
+  failed_ = !onRow_ && rc != SQLITE_DONE;
   return onRow_;
+}
+
+Lookup SqliteDataset::NextRow() {
+  if (Next()) return Lookup::Found;
+  return failed_ || !stmt_ ? Lookup::Failed : Lookup::Missing;
 }
 
 int SqliteDataset::Count() const { return count_; }

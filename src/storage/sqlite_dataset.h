@@ -14,6 +14,10 @@ struct sqlite3_value;
 
 namespace quorvel {
 
+// What a lookup of one row came to: the row, no such row, or a file that
+// could not be read (busy past the wait, an I/O error, no database).
+enum class Lookup { Found, Missing, Failed };
+
 class SqliteDataset : private SqliteClient {
  public:
   SqliteDataset();
@@ -26,11 +30,13 @@ class SqliteDataset : private SqliteClient {
   // Counts the rows; the next Next() delivers the first row.
   bool First();
   bool Next();
-  // The last Next() ended on an error (a busy or unreadable file), not at the
-  // end of the rows.
-  bool Failed() const { return failed_; }
   int Count() const;
   bool Close();
+  // Whether the rows ended in an error (a busy or unreadable file) rather
+  // than at the last row: a lookup that failed is not a row that is missing.
+  bool Failed() const { return failed_; }
+  // Next() told apart: a row, the end of the rows, or an error.
+  Lookup NextRow();
 
   bool ReadField(const Column& column, std::string& value);
   bool ReadField(const Column& column, int32_t& value);

@@ -9,6 +9,7 @@
 
 #include "storage/config_dir.h"
 #include "points/books_check.h"
+#include "points/decimal_points.h"
 #include "points/points_book.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
@@ -87,6 +88,43 @@ TEST_F(PointsBookTest, AFirstCreditKeepsItsTextAndCountsItsIntegerValue) {
   EXPECT_EQ(CheckBooks().mismatched, 0);
 }
 
+// An older file may hold two rows for one wxid: every change goes to the
+// first, the one the books check counts, and the second is left alone.
+TEST_F(PointsBookTest, EveryChangeUsesTheFirstRowOfAWxid) {
+  ASSERT_TRUE(PluginDb().Execute("INSERT INTO yhxx(wxid,name,jf) VALUES('dup','First','0'),('dup','Second','500')"));
+  EXPECT_EQ(Written(CreditPoints("dup", "D", 100, "100", kLedgerTransfer, "1")), "100");
+  EXPECT_EQ(Written(ChargeOrder("dup", "30", "C1")), "70");
+  EXPECT_EQ(Written(RefundOrder("dup", "30", "C1")), "100");
+  std::string balance, reason;
+  EXPECT_EQ(FindUserPoints("dup", balance, reason), Lookup::Found);
+  EXPECT_EQ(balance, "100");
+  EXPECT_EQ(Balances(), "dup|100|C1 dup|500|");
+  EXPECT_EQ(CheckBooks().mismatched, 0);
+}
+
+// A face value below the 32-bit range is stored as typed and read back as
+// -2147483648: the ledger books that, so the books hold.
+TEST_F(PointsBookTest, AFirstCreditBelowTheRangeBooksWhatTheBalanceReadsBackAs) {
+  EXPECT_EQ(Written(CreditPoints("neg", "N", PointsValue("-3000000000"), "-3000000000", kLedgerCardKey, "K")),
+            "-3000000000");
+  EXPECT_EQ(Ledger(), "neg|-2147483648|-3000000000|卡密充值|K");
+  EXPECT_EQ(CheckBooks().mismatched, 0);
+}
+
+TEST_F(PointsBookTest, WithoutADatabaseALookupFailsAndNoChangeIsMade) {
+  PluginDb().Close();
+  std::string balance = "unchanged", reason;
+  EXPECT_EQ(FindUserPoints("u1", balance, reason), Lookup::Failed);
+  EXPECT_EQ(balance, "unchanged");
+  EXPECT_EQ(reason, "数据库未打开");
+  const PointsChange credit = CreditPoints("u1", "A", 5, "5", kLedgerTransfer, "1");
+  EXPECT_EQ(credit.outcome, PointsOutcome::WriteFailed);
+  EXPECT_EQ(credit.error, "数据库未打开");
+  // Not "no user": the user may well have a row that could not be read.
+  EXPECT_EQ(ChargeOrder("u1", "5", "C").outcome, PointsOutcome::WriteFailed);
+  EXPECT_EQ(RefundOrder("u1", "5", "C").outcome, PointsOutcome::WriteFailed);
+}
+
 TEST_F(PointsBookTest, RefusedChangesWriteNothing) {
   ASSERT_EQ(CreditPoints("rich", "R", 2147483600, "2147483600", kLedgerTransfer, "x").outcome, PointsOutcome::Done);
   ASSERT_EQ(CreditPoints("poor", "P", 10, "10", kLedgerTransfer, "x").outcome, PointsOutcome::Done);
@@ -103,6 +141,7 @@ TEST_F(PointsBookTest, RefusedChangesWriteNothing) {
       {"credit past the limit", CreditPoints("rich", "R", 48, "48", kLedgerTransfer, "x").outcome,
        PointsOutcome::OverLimit},
       {"refund past the limit", RefundOrder("rich", "48", "C").outcome, PointsOutcome::OverLimit},
+      {"negative price past the limit", ChargeOrder("rich", "-48", "C").outcome, PointsOutcome::OverLimit},
       {"first credit past the limit", CreditPoints("new", "N", 2147483648, "2147483648", kLedgerTransfer, "x").outcome,
        PointsOutcome::OverLimit},
   };

@@ -2,15 +2,16 @@
 """Broken files and oversized input through the host simulator, where what is
 left on disk matters as much as what the plug-in says:
 
-- a tovu.db that is not a database: every lookup fails quietly, transfers are
-  left unaccepted with a log line, and the file is not touched;
+- a tovu.db that is not a database: every chat path says the shop is busy
+  and changes nothing, transfers are left unaccepted with a log line, and the
+  file is not touched;
 - a cfg.ini of binary junk: the settings read as whatever the junk holds (no
   switch is on), and the file is not touched;
 - 1 MiB messages, nicknames and payloads (among them JSON nested 500,000
   deep): each gets the answer its kind gets, and the books stay whole;
 - a configuration directory that cannot be written (made immutable when run
   as root, read-only otherwise): reads work, every write fails whole with its
-  reply or log line, and nothing in the directory changes.
+  busy reply and log line, and nothing in the directory changes.
 
   bad_files.py HOST PLUGIN"""
 import hashlib
@@ -76,8 +77,11 @@ def not_a_database(host, plugin, work):
         {'window': 'page', 'index': 0}, {'window': 'click', 'control': '按钮_保存配置'},
         shop.call('EventStop', 0)])
     t = texts(records)
-    check('not a database: balance', '查询积分失败，您从未充值过' in t, repr(t))
-    check('not a database: key', '卡密不存在！' in t, repr(t))
+    # A file that cannot be read is no answer about the user or the key.
+    check('not a database: balance', '系统繁忙，请稍后再试' in t and '查询积分失败，您从未充值过' not in t, repr(t))
+    check('not a database: key', '系统繁忙，卡密未使用，请稍后再发送' in t and '卡密不存在！' not in t, repr(t))
+    check('not a database: order', '系统繁忙，订单未创建，积分未扣除，请稍后再试' in t, repr(t))
+    check('not a database: the payer is told', '充值失败：系统繁忙，未收款\r\n这笔转账会在时间到期后自动退还' in t, repr(t))
     check('not a database: no transfer accepted', shop.count_api(records, 'Api_AcceptTransfer') == 0)
     check('not a database: the transfer is logged as not written',
           any(l.startswith('插件例子消息 | 转账积分写入失败') for l in logs(records)), repr(logs(records)))
@@ -175,8 +179,10 @@ def read_only_directory(host, plugin, work):
     t = texts(records)
     balance = '您的积分为:%d' % shop.START_POINTS
     check('read-only: balances are read', t.count(balance) == 2, repr(t))
-    check('read-only: the key is not credited', '卡密充值失败，请稍后再试' in t, repr(t))
-    check('read-only: the order is refused', '下单失败，请稍后再试' in t, repr(t))
+    check('read-only: the key is not credited', '系统繁忙，卡密未使用，请稍后再发送' in t, repr(t))
+    check('read-only: the order is refused', '系统繁忙，订单未创建，积分未扣除，请稍后再试' in t, repr(t))
+    check('read-only: each payer is told',
+          t.count('充值失败：系统繁忙，未收款\r\n这笔转账会在时间到期后自动退还') == 2, repr(t))
     check('read-only: no order forwarded', shop.count_api(records, 'Api_SendMiniAppMsg') == 0)
     check('read-only: no transfer accepted', shop.count_api(records, 'Api_AcceptTransfer') == 0)
     check('read-only: each transfer is logged as not written',

@@ -1,0 +1,294 @@
+#!/usr/bin/env python3
+"""The chat paths on a real day, through the host simulator, with the faults
+made for real while the simulator waits between two lines:
+
+- hold: a second connection holds tovu.db with BEGIN EXCLUSIVE for longer
+  than the plug-in's one-second wait (as a database browser left mid-write
+  does), and one that lets go sooner, which must pass unnoticed;
+- full, ioerr: a test VFS preloaded into the simulator (tests/support) fails
+  every write and sync with SQLITE_FULL or SQLITE_IOERR.
+
+Each money path (transfer, card key, order, balance query, and the menu) is tried under
+each fault: the user's reply, the one log line and its reason, the host calls
+(no acceptance, nothing forwarded) and the rows and ledger, which must not
+change; then the same line once the fault is gone, which must succeed.
+Fulfilment results that arrive during a fault are kept, not applied twice,
+applied in order at the next event, and logged at EventStop if still kept.
+
+The shipped Windows library links SQLite in, so no preloaded VFS reaches it:
+these cases run on Linux only.
+
+  database_faults.py HOST PLUGIN FAULT_VFS_LIBRARY"""
+import json
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import threading
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import shop  # noqa: E402
+
+U = 'wxid_u1'
+BUSY_TRANSFER = '充值失败：系统繁忙，未收款\r\n这笔转账会在时间到期后自动退还'
+BUSY_KEY = '系统繁忙，卡密未使用，请稍后再发送'
+BUSY_ORDER = '系统繁忙，订单未创建，积分未扣除，请稍后再试'
+BUSY_BALANCE = '系统繁忙，请稍后再试'
+# What SQLite says for each fault.
+REASONS = {'hold': 'database is locked', 'full': 'database or disk is full', 'ioerr': 'disk I/O error'}
+SETTINGS = ('[配置]\r\n积分比例=100\r\n自动收款=真\r\n自动回复_订单开始=ok\r\n'
+            '自动回复_订单成功=done【邀请码】\r\n自动回复_订单失败=failed【邀请码】\r\n')
+
+failures = []
+
+
+def check(name, condition, detail=''):
+    if not condition:
+        failures.append('%s%s' % (name, (': ' + detail) if detail else ''))
+
+
+def sanitizer_runtimes(program):
+    """A sanitizer's runtime must come first among the preloaded libraries."""
+    out = subprocess.run(['ldd', program], capture_output=True, text=True).stdout
+    return [parts[2] for parts in (l.split() for l in out.splitlines())
+            if len(parts) > 2 and parts[0].startswith(('libasan', 'libtsan', 'libubsan'))]
+
+
+class Shop:
+    """A shop directory with the simulator running on it, driven line by line."""
+
+    def __init__(self, host, plugin, vfs, work, name):
+        self.dir = os.path.join(work, name)
+        os.mkdir(self.dir)
+        self.start = shop.make_shop(self.dir, [U], pool_keys=3)
+        with open(os.path.join(self.dir, 'cfg.ini'), 'wb') as f:
+            f.write(SETTINGS.encode('gbk'))
+        self.db_path = os.path.join(self.dir, 'tovu.db')
+        self.control = os.path.join(self.dir, 'fault')
+        self.holder = None
+        env = dict(os.environ, LD_PRELOAD=' '.join(sanitizer_runtimes(host) + [vfs]), QUORVEL_FAULT_FILE=self.control)
+        self.proc = subprocess.Popen([host, '--plugin', plugin, '--jsonl'], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+        for line in shop.start_lines(self.dir):
+            self.send(line)
+
+    def send(self, line):
+        """The records the line produced, its closing line last."""
+        self.proc.stdin.write((json.dumps(line, ensure_ascii=False) + '\n').encode('utf-8'))
+        self.proc.stdin.flush()
+        records = []
+        while True:
+            raw = self.proc.stdout.readline()
+            if not raw:
+                raise RuntimeError('the host ended before answering %r' % (line,))
+            record = json.loads(raw.decode('utf-8'))
+            records.append(record)
+            if 'api' not in record and 'ui' not in record:
+                return records
+
+    def close(self):
+        self.release()
+        self.proc.stdin.close()
+        self.proc.wait(timeout=60)
+
+    # --- faults ---------------------------------------------------------
+
+    def fault(self, kind):
+        if kind == 'hold':
+            self.holder = sqlite3.connect(self.db_path, isolation_level=None, timeout=0, check_same_thread=False)
+            self.holder.execute('BEGIN EXCLUSIVE')
+        else:
+            with open(self.control, 'w') as f:
+                f.write(kind)
+
+    def release(self):
+        if self.holder is not None:
+            self.holder.execute('ROLLBACK')
+            self.holder.close()
+            self.holder = None
+        if os.path.exists(self.control):
+            os.remove(self.control)
+
+    # --- the file -------------------------------------------------------
+
+    def rows(self):
+        """Every row of the four tables that change, in order."""
+        db = sqlite3.connect(self.db_path)
+        try:
+            return {t: db.execute('SELECT * FROM %s ORDER BY rowid' % t).fetchall()
+                    for t in ('yhxx', 'kmxx', '订单列表', 'jfmx')}
+        finally:
+            db.close()
+
+    def order_status(self, code):
+        db = sqlite3.connect(self.db_path)
+        try:
+            return [r[0] for r in db.execute('SELECT 状态 FROM 订单列表 WHERE 邀请码=? ORDER BY rowid', (code,))]
+        finally:
+            db.close()
+
+    def books_faults(self):
+        return shop.Books(self.db_path, self.start).faults
+
+
+def texts(records, to=None):
+    return [r['args'][2] for r in records if r.get('api') == 'Api_SendTextMsg' and (to is None or r['args'][1] == to)]
+
+
+def logs(records):
+    return [r['args'][0] for r in records if r.get('api') == 'Api_AppendLogs']
+
+
+def calls(records, *names):
+    return sum(1 for r in records if r.get('api') in names)
+
+
+# path: (line, busy reply, log line start, reply once it works)
+PATHS = {
+    'transfer': (shop.transfer(U), BUSY_TRANSFER, '插件例子消息 | 转账积分写入失败，未收款：%s ' % U, '充值成功！'),
+    'card key': (shop.message(U, shop.pool_key(0)), BUSY_KEY, '插件例子消息 | 卡密充值失败，卡密未使用：%s ' % U,
+                 '卡密充值成功！'),
+    'order': (shop.order(U, 'F1'), BUSY_ORDER, '插件例子消息 | 下单失败，未扣积分、未转发：%s ' % U, 'ok'),
+    'balance': (shop.message(U, '查询'), BUSY_BALANCE, '插件例子消息 | 查询积分失败，数据库不可读：%s ' % U, '您的积分为:'),
+    'menu': (shop.message(U, '菜单'), BUSY_BALANCE, '插件例子消息 | 菜单读取失败，数据库不可读：%s ' % U,
+             '输入编号选择下单的项目:\r\n1：P'),
+}
+# Paths that only read: a full or failing disk still answers them.
+READING = {'balance', 'menu'}
+
+
+def money_path(s, fault, path):
+    name = '%s, %s' % (path, fault)
+    line, busy, log_start, works = PATHS[path]
+    before = s.rows()
+    s.fault(fault)
+    try:
+        records = s.send(line)
+    finally:
+        s.release()
+    if path in READING and fault != 'hold':
+        check(name + ': answered', [t[:len(works)] for t in texts(records)] == [works], repr(texts(records)))
+        return
+    check(name + ': reply', texts(records) == [busy], repr(texts(records)))
+    ours = [l for l in logs(records) if l.startswith(log_start)]
+    check(name + ': one log line with the reason', len(ours) == 1 and ours[0].endswith('原因：' + REASONS[fault]),
+          repr(logs(records)))
+    check(name + ': nothing accepted or forwarded',
+          calls(records, 'Api_AcceptTransfer', 'Api_SendMiniAppMsg', 'Api_ForwardMsg') == 0)
+    check(name + ': rows and ledger unchanged', s.rows() == before)
+
+    records = s.send(line)
+    check(name + ': the same line works afterwards', [t[:len(works)] for t in texts(records)] == [works],
+          repr(texts(records)))
+    after = s.rows()
+    check(name + ': one ledger row afterwards', len(after['jfmx']) == len(before['jfmx']) + (path not in READING))
+    check(name + ': accepted once afterwards', calls(records, 'Api_AcceptTransfer') == (path == 'transfer'))
+    check(name + ': forwarded once afterwards', calls(records, 'Api_SendMiniAppMsg') == (path == 'order'))
+    check(name + ': books', not s.books_faults(), '; '.join(s.books_faults()))
+
+
+def short_hold(s):
+    """A hold that ends within the wait is waited out: the transfer is taken."""
+    s.fault('hold')
+    timer = threading.Timer(0.3, s.release)
+    timer.start()
+    records = s.send(shop.transfer(U))
+    timer.join()
+    check('short hold: taken unnoticed', [t[:5] for t in texts(records)] == ['充值成功！'], repr(texts(records)))
+    check('short hold: accepted', calls(records, 'Api_AcceptTransfer') == 1)
+    check('short hold: no failure logged', not [l for l in logs(records) if '失败' in l], repr(logs(records)))
+
+
+def kept_results(s, fault):
+    """A failure result during the fault is kept (once, though sent twice) and
+    applied at the next event of any kind; a success and a failure for one
+    order keep their order."""
+    name = 'results, %s' % fault
+    s.send(shop.order(U, 'K1'))
+    s.send(shop.order(U, 'K2'))
+    before = s.rows()
+    s.fault(fault)
+    try:
+        during = s.send(shop.result('K1', False)) + s.send(shop.result('K1', False))
+        during += s.send(shop.result('K2', True)) + s.send(shop.result('K2', False))
+    finally:
+        s.release()
+    check(name + ': nobody told during the fault', texts(during) == [], repr(texts(during)))
+    kept = [l for l in logs(during) if l.startswith('插件例子消息 | 订单结果暂存，数据库可写后处理：')]
+    check(name + ': each result kept once', len(kept) == 3 and all(l.endswith('原因：' + REASONS[fault]) for l in kept),
+          repr(logs(during)))
+    check(name + ': the repeat is not kept again',
+          sum(1 for l in logs(during) if l.startswith('插件例子消息 | 订单结果重复，已在暂存中：失败 邀请码：K1')) == 1)
+    check(name + ': nothing changed during the fault', s.rows() == before)
+
+    # Any event applies them once the file can be written: here a login.
+    applied = s.send(shop.call('EventLogin', 'bot', '', 1, ''))
+    check(name + ': applied at the next event, in order',
+          texts(applied, U) == ['failedK1', '退款成功！\r退款积分：3\r订单邀请码：K1',
+                                'doneK2', 'failedK2', '退款成功！\r退款积分：3\r订单邀请码：K2'],
+          repr(texts(applied)))
+    check(name + ': each application logged',
+          sum(1 for l in logs(applied) if l.startswith('插件例子消息 | 暂存的订单结果已处理：')) == 3, repr(logs(applied)))
+    check(name + ': orders failed', s.order_status('K1') == ['已失败'] and s.order_status('K2') == ['已失败'])
+    refunds = [r for r in s.rows()['jfmx'] if r[3] == '失败退款']
+    check(name + ': one refund each', sorted(r[4] for r in refunds) == ['K1', 'K2'], repr(refunds))
+    check(name + ': books', not s.books_faults(), '; '.join(s.books_faults()))
+    again = s.send(shop.call('EventLogin', 'bot', '', 1, ''))
+    check(name + ': applied once', texts(again) == [], repr(texts(again)))
+
+
+def kept_at_stop(s):
+    """A result still kept at EventStop is logged with its code and kind."""
+    s.send(shop.order(U, 'S1'))
+    before = s.rows()
+    s.fault('full')
+    try:
+        s.send(shop.result('S1', True))
+        stop = s.send(shop.call('EventStop', 0))
+    finally:
+        s.release()
+    check('kept at stop: logged', '插件例子消息 | 插件停用，订单结果未处理：成功 邀请码：S1 商品：P 对接wxid：wxid_f' in logs(stop),
+          repr(logs(stop)))
+    check('kept at stop: nothing changed', s.rows() == before)
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__, file=sys.stderr)
+        return 1
+    host, plugin, vfs = sys.argv[1:]
+    if not all(os.path.exists(p) for p in (host, plugin, vfs)):
+        print('database_faults.py: skipped: not built', file=sys.stderr)
+        return 77
+    work = tempfile.mkdtemp(prefix='quorvel-faults.')
+    try:
+        for fault in ('hold', 'full', 'ioerr'):
+            s = Shop(host, plugin, vfs, work, 'paths-' + fault)
+            try:
+                for path in PATHS:
+                    money_path(s, fault, path)
+            finally:
+                s.close()
+            s = Shop(host, plugin, vfs, work, 'results-' + fault)
+            try:
+                kept_results(s, fault)
+            finally:
+                s.close()
+        for case in (short_hold, kept_at_stop):
+            s = Shop(host, plugin, vfs, work, case.__name__)
+            try:
+                case(s)
+            finally:
+                s.close()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    for f in failures:
+        print('FAILED: ' + f)
+    print('database faults: %d faults' % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
