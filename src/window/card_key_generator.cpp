@@ -86,7 +86,7 @@ int StoreCardKeys(SqliteDB& db, const std::string& faceValue, const std::vector<
   // The reason is taken before the guard rolls back and clears it.
   bool drawFailed = false;
   const auto failed = [&] {
-    if (error) *error = drawFailed ? "无法生成随机数" : DatabaseFailureReason(db);
+    if (error) *error = drawFailed ? "无法生成随机数" : OperatorFailureReason(db);
     return 0;
   };
   Transaction tx(db);

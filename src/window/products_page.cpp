@@ -39,14 +39,14 @@ std::string InsertProduct(const SqlParams& values) {
   const std::string failed = "添加商品失败，商品未添加：";
   SqliteDB& db = PluginDb();
   Transaction tx(db);  // the check and the insert as one
-  if (!tx.Active()) return failed + DatabaseFailureReason();
+  if (!tx.Active()) return failed + OperatorFailureReason();
   SqliteDataset found;
-  if (!found.Open("SELECT 1 FROM spxx WHERE spid=? LIMIT 1", db, {id})) return failed + DatabaseFailureReason();
+  if (!found.Open("SELECT 1 FROM spxx WHERE spid=? LIMIT 1", db, {id})) return failed + OperatorFailureReason();
   const bool exists = found.Next();
-  if (found.Failed()) return failed + DatabaseFailureReason();
+  if (found.Failed()) return failed + OperatorFailureReason();
   found.Close();
   if (exists) return "商品ID已存在：" + id;
-  if (!db.Execute(kInsert, values) || !tx.Commit()) return failed + DatabaseFailureReason();
+  if (!db.Execute(kInsert, values) || !tx.Commit()) return failed + OperatorFailureReason();
   return "";
 }
 

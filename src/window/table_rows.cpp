@@ -53,9 +53,9 @@ std::string ListName(const std::string& list) {
 
 }  // namespace
 
-std::string DatabaseFailureReason() { return DatabaseFailureReason(PluginDb()); }
+std::string OperatorFailureReason() { return OperatorFailureReason(PluginDb()); }
 
-std::string DatabaseFailureReason(const SqliteDB& db) {
+std::string OperatorFailureReason(const SqliteDB& db) {
   if (!db.IsOpen()) return "数据库未打开";
   std::string text = db.ErrorText();
   if (text.empty()) return "数据库未完成该操作";
@@ -67,7 +67,7 @@ bool QueryListRows(const std::string& sql, const SqlParams& params, int columns,
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   SqliteDataset set;
   if (!set.Open(sql, PluginDb(), params)) {
-    if (error) *error = DatabaseFailureReason();
+    if (error) *error = OperatorFailureReason();
     return false;
   }
   ListRows found;
@@ -85,7 +85,7 @@ bool QueryListRows(const std::string& sql, const SqlParams& params, int columns,
   }
   // Rows cut short by an error are not the table: showing them would hide it.
   if (set.Failed()) {
-    if (error) *error = DatabaseFailureReason();
+    if (error) *error = OperatorFailureReason();
     return false;
   }
   set.Close();
@@ -101,7 +101,7 @@ ListRead ReadListRows(const std::string& sql, const SqlParams& params, int colum
 
 std::string ExecuteWrite(const std::string& sql, const SqlParams& params) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
-  return PluginDb().Execute(sql, params) ? "" : DatabaseFailureReason();
+  return PluginDb().Execute(sql, params) ? "" : OperatorFailureReason();
 }
 
 WriteOutcome WriteThenRead(const ListWrite& write, const std::function<ListRead()>& read) {

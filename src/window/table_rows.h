@@ -19,8 +19,8 @@ class SqliteDB;
 // Why the last statement on PluginDb() failed, for a message box: a few words
 // of ours for the faults an operator can mend, then SQLite's own reason. Call
 // under PluginLock(), right after the failure.
-std::string DatabaseFailureReason();
-std::string DatabaseFailureReason(const SqliteDB& db);
+std::string OperatorFailureReason();
+std::string OperatorFailureReason(const SqliteDB& db);
 
 // Runs the query and appends one list row per result row, numbered from 1,
 // with the query's first `columns` columns as texts (NULL as ""). False when

@@ -42,8 +42,8 @@ void UsersPage::Delete() {
         // A transaction of our own around the deletion's, so SQLite's reason
         // is still there to be read when it fails.
         Transaction tx(PluginDb());
-        if (!tx.Active()) return DatabaseFailureReason();
-        if (!DeleteUser((*user)[kWxidColumn]).Done() || !tx.Commit()) return DatabaseFailureReason();
+        if (!tx.Active()) return OperatorFailureReason();
+        if (!DeleteUser((*user)[kWxidColumn]).Done() || !tx.Commit()) return OperatorFailureReason();
         return std::string();
       },
       ReadUsers);
