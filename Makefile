@@ -90,9 +90,11 @@ build-fuzz: setup
 # The stages run side by side as far as their inputs allow (the wine prefix is
 # made while the builds run); each prints a line with its time and result,
 # and a table of them closes the run.
-test: setup
+# The installs are a stage too (quick when everything is there): on a fresh
+# machine they are part of the time.
+test:
 	@rm -rf build/stages
-	@status=0; $(MAKE) --no-print-directory -k -j8 test-stages || status=$$?; \
+	@status=0; $(STAGE) setup scripts/setup && $(MAKE) --no-print-directory -k -j8 test-stages || status=$$?; \
 	  $(STAGE) --summary; \
 	  if [ $$status -eq 0 ]; then echo "make test: all passed"; else echo "make test: FAILED"; fi; \
 	  exit $$status

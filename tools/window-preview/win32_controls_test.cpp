@@ -71,7 +71,9 @@ bool PumpUntil(const std::function<bool()>& done, int milliseconds = 3000) {
 
 void Pump(int milliseconds) { PumpUntil([] { return false; }, milliseconds); }
 
-HWND WaitForWindow(const wchar_t* windowClass, const wchar_t* title, int milliseconds = 5000) {
+// Generous: a modal box that appears after the operator thread gave up is
+// never answered, and the test hangs (seen under wine on a loaded machine).
+HWND WaitForWindow(const wchar_t* windowClass, const wchar_t* title, int milliseconds = 60000) {
   for (int waited = 0; waited < milliseconds; waited += 20) {
     HWND found = FindWindowW(windowClass, title);
     if (found && IsWindowVisible(found)) return found;
