@@ -20,12 +20,18 @@ class PointsLedgerWindow {
   // opening the window or bringing it forward; with no selection the
   // operator is told so on `main`.
   void ShowSelectedUser(Controls& main);
+  // Lists the user's ledger again if the open window shows that user.
+  void RefreshUser(const std::string& wxid);
   void Close();
   // The open window's controls, or nullptr.
   Controls* Ui();
 
  private:
+  // Lists the ledger and the label of the user the window shows.
+  void ShowLedger();
+
   std::unique_ptr<Controls> ui_;
+  std::string wxid_, nickname_;  // whose ledger is shown
 };
 
 }  // namespace quorvel

@@ -1,6 +1,9 @@
 #include "window/users_page.h"
 
 #include "points/points_book.h"
+#include "text/gbk_text.h"
+#include "window/list_search.h"
+#include "window/points_adjust_dialog.h"
 #include "window/table_rows.h"
 
 namespace quorvel {
@@ -8,26 +11,40 @@ namespace {
 
 const char kList[] = "超级列表框_用户";
 constexpr int kWxidColumn = 1;
+constexpr int kNicknameColumn = 2;
 constexpr size_t kColumns = 6;
 
-// Column "备注" stays empty: the table has nothing for it.
-ListRows ReadUsers() {
+// Column "备注" stays empty: the table has nothing for it. With a search
+// part, only the users whose wxid or nickname holds it.
+ListRows ReadUsers(const std::string& search = "") {
   ListRows rows;
-  QueryListRows("SELECT wxid,name,jf,zt FROM yhxx ORDER BY rowid", {}, 4, rows);
+  if (search.empty()) {
+    QueryListRows("SELECT wxid,name,jf,zt FROM yhxx ORDER BY rowid", {}, 4, rows);
+  } else {
+    QueryListRows("SELECT wxid,name,jf,zt FROM yhxx WHERE wxid LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\' "
+                  "ORDER BY rowid",
+                  {ContainsPattern(search)}, 4, rows);
+  }
   return rows;
 }
 
 }  // namespace
 
-void UsersPage::Fill() { ctx_.ui.SetRows(kList, ReadUsers()); }
+void UsersPage::Fill() {
+  search_.clear();
+  ctx_.ui.SetRows(kList, ReadUsers());
+}
 
 void UsersPage::OnMenu(const std::string& item) {
   if (item == "刷新用户") Refresh();
   else if (item == "删除用户") Delete();
+  else if (item == "查找用户") Search();
 }
 
+// With a search in effect the list may be empty, and there would be no row
+// to select: the refresh then shows every user all the same.
 void UsersPage::Refresh() {
-  if (ctx_.ui.SelectedRow(kList) >= 0) Fill();
+  if (ctx_.ui.SelectedRow(kList) >= 0 || !search_.empty()) Fill();
 }
 
 void UsersPage::Delete() {
@@ -38,7 +55,38 @@ void UsersPage::Delete() {
   }
   if (!ctx_.ui.ShowMessage(kNoticeTitle, "确定要删除选定用户吗？", MessageButtons::OkCancel)) return;
   // The ledger books the balance taken to 0 before the rows go.
-  RefillList(ctx_.ui, kList, [&] { DeleteUser((*user)[kWxidColumn]); }, ReadUsers);
+  RefillList(ctx_.ui, kList, [&] { DeleteUser((*user)[kWxidColumn]); }, [this] { return ReadUsers(search_); });
+}
+
+void UsersPage::Search() {
+  std::optional<std::string> typed =
+      ctx_.ui.AskInput("查找用户", "请输入微信id或昵称的一部分（英文字母不分大小写）：", search_);
+  if (!typed) return;
+  const std::string part = TrimTypedText(*typed);
+  if (part.empty()) {
+    Fill();
+    return;
+  }
+  search_ = part;
+  ListRows rows = ReadUsers(search_);
+  const bool none = rows.empty();
+  ctx_.ui.SetRows(kList, std::move(rows));
+  if (none) ctx_.ui.ShowMessage(kNoticeTitle, "没有找到微信id或昵称含有“" + part + "”的用户。", MessageButtons::Ok);
+}
+
+std::string UsersPage::AdjustPoints() {
+  const int selected = ctx_.ui.SelectedRow(kList);
+  std::optional<ListRow> user = SelectedListRow(ctx_.ui, kList, kColumns);
+  if (!user) {
+    ctx_.ui.ShowMessage(kNoticeTitle, "请选择要调整积分的用户。", MessageButtons::Ok);
+    return "";
+  }
+  const std::string wxid = (*user)[kWxidColumn];
+  if (!AskAndAdjustPoints(ctx_.ui, wxid, (*user)[kNicknameColumn])) return "";
+  // The list shows the new balance, with the same row still selected.
+  ctx_.ui.SetRows(kList, ReadUsers(search_));
+  ctx_.ui.SetSelectedRow(kList, selected);
+  return wxid;
 }
 
 }  // namespace quorvel
