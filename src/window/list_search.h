@@ -7,9 +7,17 @@
 // A part in the middle of a text cannot be looked up in an index, so a search
 // reads the whole table once; LIKE tests each row where it lies, without the
 // copy that lower() and instr() would make of every text (bench/search_bench).
+// At most kMaxFoundRows rows are listed, so the scan also stops early when a
+// part is common.
 #include <string>
 
+#include "window/controls.h"
+
 namespace quorvel {
+
+// A search lists at most this many rows: it is for finding a few, and a part
+// that a great many rows hold would take as long to list as the whole table.
+inline constexpr size_t kMaxFoundRows = 1000;
 
 // The escape character of the patterns, for "... LIKE ?1 ESCAPE '\'".
 inline constexpr char kLikeEscape = '\\';
@@ -18,5 +26,15 @@ inline constexpr char kLikeEscape = '\\';
 // character escaped; walked by characters, so a trail byte 0x5C of a
 // double-byte character is left alone.
 std::string ContainsPattern(const std::string& part);
+
+// Runs `select` (a statement taking the pattern of `part` as ?1, ordered,
+// without a LIMIT) for list rows as QueryListRows does, keeping the first
+// kMaxFoundRows; `more` tells whether rows were left out. False when the
+// statement could not run.
+bool FindListRows(const std::string& select, const std::string& part, int columns, ListRows& rows, bool& more);
+
+// The operator's notice that only the first kMaxFoundRows `what` (用户, 订单)
+// are listed.
+std::string TooManyFound(const std::string& what);
 
 }  // namespace quorvel

@@ -57,13 +57,14 @@ void OrdersPage::Search() {
   if (!typed) return;
   const std::string part = TrimTypedText(*typed);
   ListRows rows;
+  bool more = false;
   if (part.empty()) {
     QueryListRows(std::string(kSelect) + " ORDER BY rowid", {}, kColumnsRead, rows);
   } else {
-    QueryListRows(std::string(kSelect) +
-                      " WHERE 邀请码 LIKE ?1 ESCAPE '\\' OR 微信id LIKE ?1 ESCAPE '\\' OR 微信昵称 LIKE ?1 ESCAPE "
-                      "'\\' ORDER BY rowid",
-                  {ContainsPattern(part)}, kColumnsRead, rows);
+    FindListRows(std::string(kSelect) +
+                     " WHERE 邀请码 LIKE ?1 ESCAPE '\\' OR 微信id LIKE ?1 ESCAPE '\\' OR 微信昵称 LIKE ?1 ESCAPE "
+                     "'\\' ORDER BY rowid",
+                 part, kColumnsRead, rows, more);
   }
   const bool none = rows.empty() && !part.empty();
   ctx_.ui.SetRows(kList, std::move(rows));
@@ -71,6 +72,7 @@ void OrdersPage::Search() {
   if (none) {
     ctx_.ui.ShowMessage(kNoticeTitle, "没有找到邀请码、微信id或昵称含有“" + part + "”的订单。", MessageButtons::Ok);
   }
+  if (more) ctx_.ui.ShowMessage(kNoticeTitle, TooManyFound("订单"), MessageButtons::Ok);
 }
 
 }  // namespace quorvel

@@ -14,18 +14,26 @@ constexpr int kWxidColumn = 1;
 constexpr int kNicknameColumn = 2;
 constexpr size_t kColumns = 6;
 
+const char kSelect[] = "SELECT wxid,name,jf,zt FROM yhxx";
+
 // Column "备注" stays empty: the table has nothing for it. With a search
-// part, only the users whose wxid or nickname holds it.
-ListRows ReadUsers(const std::string& search = "") {
+// part, only the users whose wxid or nickname holds it, as many as a search
+// lists; `more` tells whether some were left out.
+ListRows ReadUsers(const std::string& search, bool& more) {
   ListRows rows;
+  more = false;
   if (search.empty()) {
-    QueryListRows("SELECT wxid,name,jf,zt FROM yhxx ORDER BY rowid", {}, 4, rows);
+    QueryListRows(std::string(kSelect) + " ORDER BY rowid", {}, 4, rows);
   } else {
-    QueryListRows("SELECT wxid,name,jf,zt FROM yhxx WHERE wxid LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\' "
-                  "ORDER BY rowid",
-                  {ContainsPattern(search)}, 4, rows);
+    FindListRows(std::string(kSelect) + " WHERE wxid LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\' ORDER BY rowid",
+                 search, 4, rows, more);
   }
   return rows;
+}
+
+ListRows ReadUsers(const std::string& search = "") {
+  bool more = false;
+  return ReadUsers(search, more);
 }
 
 }  // namespace
@@ -68,10 +76,12 @@ void UsersPage::Search() {
     return;
   }
   search_ = part;
-  ListRows rows = ReadUsers(search_);
+  bool more = false;
+  ListRows rows = ReadUsers(search_, more);
   const bool none = rows.empty();
   ctx_.ui.SetRows(kList, std::move(rows));
   if (none) ctx_.ui.ShowMessage(kNoticeTitle, "没有找到微信id或昵称含有“" + part + "”的用户。", MessageButtons::Ok);
+  if (more) ctx_.ui.ShowMessage(kNoticeTitle, TooManyFound("用户"), MessageButtons::Ok);
 }
 
 std::string UsersPage::AdjustPoints() {

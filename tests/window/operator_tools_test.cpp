@@ -269,5 +269,52 @@ TEST_F(OperatorToolsTest, FindOrdersByCodeWxidOrNicknameAndShowAllAgain) {
   EXPECT_TRUE(ui_->TakeShown().empty());
 }
 
+// A part that a great many rows hold lists the first thousand, in table
+// order, and says that more were left out; a thousand exactly are all listed.
+TEST_F(OperatorToolsTest, AFindListsAtMostAThousandRowsAndSaysSo) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    ASSERT_TRUE(PluginDb().Execute("BEGIN"));
+    for (int i = 0; i < 1001; ++i) {
+      const std::string wxid = "wxid_many" + std::to_string(i);
+      ASSERT_TRUE(PluginDb().Execute("INSERT INTO yhxx(wxid,name,jf) VALUES(?,'n','1')", {wxid}));
+      ASSERT_TRUE(PluginDb().Execute(
+          "INSERT INTO 订单列表(微信id,微信昵称,邀请码,状态) VALUES(?,'n',?,'进行中')", {wxid, "C" + std::to_string(i)}));
+    }
+    ASSERT_TRUE(PluginDb().Execute("COMMIT"));
+  }
+  struct Case {
+    const char* list;
+    const char* item;
+    std::string typed;
+    size_t rows;
+    std::string told;
+  };
+  const std::vector<Case> cases = {
+      {kUsers, "查找用户", "many", 1000, "找到的用户超过1000个，只列出了前1000个，请输入更长的一部分缩小范围。"},
+      {kUsers, "查找用户", "many1", 112, ""},  // many1, many10..19, many100..199, many1000
+      {kOrders, "查找订单", "MANY", 1000, "找到的订单超过1000个，只列出了前1000个，请输入更长的一部分缩小范围。"},
+  };
+  Page(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui_->QueueAnswer(true, c.typed);
+    Menu(c.list, c.item);
+    ASSERT_EQ(Rows(c.list).size(), c.rows);
+    EXPECT_EQ(Rows(c.list).back()[0], std::to_string(c.rows));
+    std::vector<std::string> texts = Texts();
+    EXPECT_EQ(texts.size(), c.told.empty() ? 1u : 2u);
+    if (!c.told.empty()) {
+      EXPECT_EQ(Rows(c.list).back()[1], "wxid_many999");
+      EXPECT_EQ(texts.back(), c.told);
+    }
+  }
+  Exec("DELETE FROM yhxx WHERE wxid='wxid_many1000'");
+  ui_->QueueAnswer(true, "many");
+  Menu(kUsers, "查找用户");
+  EXPECT_EQ(Rows(kUsers).size(), 1000u);
+  EXPECT_EQ(Texts().size(), 1u);
+}
+
 }  // namespace
 }  // namespace quorvel
