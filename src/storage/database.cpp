@@ -33,6 +33,11 @@ const char* const kLedgerStatements[2] = {
     "CREATE INDEX IF NOT EXISTS idx_jfmx_wxid ON jfmx(wxid)",
 };
 
+const char* const kTimeIndexStatements[2] = {
+    "CREATE INDEX IF NOT EXISTS idx_jfmx_sj ON jfmx(sj)",
+    "CREATE INDEX IF NOT EXISTS idx_order_time ON 订单列表(时间)",
+};
+
 namespace {
 
 bool HasTable(SqliteDB& db, const char* name) {
@@ -81,6 +86,7 @@ void OpenDatabase(const std::string& configDir) {
   if (db.Open(path, false)) {
     for (const char* statement : kIndexStatements) db.Execute(statement);
     AddLedger(db);
+    for (const char* statement : kTimeIndexStatements) db.Execute(statement);
     return;
   }
   if (!db.Open(path, true)) return;
@@ -88,6 +94,7 @@ void OpenDatabase(const std::string& configDir) {
   for (const char* statement : kSchemaStatements) db.Execute(statement);
   for (const char* statement : kLedgerStatements) db.Execute(statement);
   for (const char* statement : kIndexStatements) db.Execute(statement);
+  for (const char* statement : kTimeIndexStatements) db.Execute(statement);
   tx.Commit();
 }
 

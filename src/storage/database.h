@@ -20,6 +20,10 @@ extern const char* const kIndexStatements[4];
 // The points ledger: its table and its index by user.
 extern const char* const kLedgerStatements[2];
 
+// The business figures' indexes: the ledger and the orders by their time
+// text, so one day's rows are read without a scan. Made after the ledger.
+extern const char* const kTimeIndexStatements[2];
+
 // Opens PluginDb on configDir + "tovu.db", creating the file with its four
 // tables, the ledger and the indexes when no file exists there. An existing
 // file gets the missing indexes, and the ledger when it has none, opened with

@@ -6,6 +6,7 @@
 #include "storage/sqlite_db.h"
 #include "window/page_context.h"
 #include "window/table_rows.h"
+#include "window/side_window.h"
 #include "window/window_layout.h"
 
 namespace quorvel {
@@ -27,18 +28,7 @@ void PointsLedgerWindow::ShowSelectedUser(Controls& main) {
     main.ShowMessage(kNoticeTitle, "请选择要查看的用户。", MessageButtons::Ok);
     return;
   }
-  if (ui_ && ui_->IsOpen()) {
-    ui_->BringToFront();
-  } else {
-    // A window the operator closed is made anew; its controls are never
-    // released inside their own close event.
-    ui_ = CreatePlatformControls();
-    if (!ui_->Create(PointsLedgerWindowLayout())) {
-      ui_->Destroy();
-      return;
-    }
-    ui_->Show();
-  }
+  if (!OpenOrBringForward(ui_, PointsLedgerWindowLayout())) return;
   wxid_ = (*user)[kWxidColumn];
   nickname_ = (*user)[2];
   ShowLedger();
