@@ -74,19 +74,22 @@ class Statement {
 
 // A transfer's reference is the amount text as the host sent it, in yuan with
 // at most two decimals, so its fen are exact after rounding the product.
-const char kLedgerSums[] =
-    "SELECT ifnull(sum(CASE WHEN lx=?3 THEN CAST(round(CAST(gl AS REAL)*100) AS INTEGER) END),0),"
-    "ifnull(sum(CASE WHEN lx=?4 THEN CAST(bd AS INTEGER) END),0),"
-    "ifnull(sum(CASE WHEN lx=?5 THEN -CAST(bd AS INTEGER) END),0),"
-    "ifnull(sum(CASE WHEN lx=?6 THEN CAST(bd AS INTEGER) END),0) FROM jfmx";
-const char kOrderCounts[] =
-    "SELECT count(*),ifnull(sum(状态=?3),0),ifnull(sum(状态=?4),0),ifnull(sum(状态=?5),0) FROM 订单列表";
+const char kTransferFen[] = "CAST(round(CAST(gl AS REAL)*100) AS INTEGER)";
 
-class Reader {
+// One day's figures: the rows whose time text starts with the day's date, as
+// TimeText writes it ("2024年3月5日"), read from the indexes by time. No UTF-8
+// text continues that prefix with a byte 0xFF.
+class DayReader {
  public:
-  Reader(sqlite3* db, bool oneDay)
-      : ledger_(db, std::string(kLedgerSums) + (oneDay ? " WHERE sj>=?1 AND sj<?2" : "")),
-        orders_(db, std::string(kOrderCounts) + (oneDay ? " WHERE 时间>=?1 AND 时间<?2" : "")) {
+  explicit DayReader(sqlite3* db)
+      : ledger_(db, std::string("SELECT ifnull(sum(CASE WHEN lx=?3 THEN ") + kTransferFen +
+                        " END),0),ifnull(sum(CASE WHEN lx=?4 THEN CAST(bd AS INTEGER) END),0),"
+                        "ifnull(sum(CASE WHEN lx=?5 THEN -CAST(bd AS INTEGER) END),0),"
+                        "ifnull(sum(CASE WHEN lx=?6 THEN CAST(bd AS INTEGER) END),0) FROM jfmx "
+                        "WHERE sj>=?1 AND sj<?2"),
+        orders_(db,
+                "SELECT count(*),ifnull(sum(状态=?3),0),ifnull(sum(状态=?4),0),ifnull(sum(状态=?5),0) FROM 订单列表 "
+                "WHERE 时间>=?1 AND 时间<?2") {
     int index = 3;
     for (const char* kind : {kLedgerTransfer, kLedgerCardKey, kLedgerOrderCharge, kLedgerRefund})
       ledger_.Bind(index++, GbkToUtf8Lossy(kind));
@@ -94,20 +97,14 @@ class Reader {
     for (const char* status : {"已完成", "已失败", "进行中"}) orders_.Bind(index++, GbkToUtf8Lossy(status));
   }
 
-  // Every row whose time text starts with the day's date, as TimeText writes
-  // it ("2024年3月5日"): no UTF-8 text continues it with a byte 0xFF.
-  bool Day(const LocalDateTime& date, PeriodFigures& figures) {
+  bool Read(const LocalDateTime& date, PeriodFigures& figures) {
     const std::string prefix = GbkToUtf8Lossy(std::to_string(date.year) + "年" + std::to_string(date.month) + "月" +
                                               std::to_string(date.day) + "日");
+    std::vector<int64_t> sums, counts;
     for (Statement* s : {&ledger_, &orders_}) {
       s->Bind(1, prefix);
       s->Bind(2, prefix + "\xFF");
     }
-    return Read(figures);
-  }
-
-  bool Read(PeriodFigures& figures) {
-    std::vector<int64_t> sums, counts;
     if (!ledger_.Row(sums) || !orders_.Row(counts)) return false;
     figures.transferFen = sums[0];
     figures.cardKeyPoints = sums[1];
@@ -123,6 +120,33 @@ class Reader {
  private:
   Statement ledger_, orders_;
 };
+
+// One figure over all time: the statement's single integer, with ?1 bound.
+bool Total(sqlite3* db, const std::string& gbkSql, const std::string& gbkValue, int64_t& total) {
+  Statement s(db, gbkSql);
+  if (!gbkValue.empty()) s.Bind(1, GbkToUtf8Lossy(gbkValue));
+  std::vector<int64_t> row;
+  if (!s.Row(row)) return false;
+  total = row[0];
+  return true;
+}
+
+// All time, kind by kind and status by status, each from its index alone:
+// one pass over the whole ledger costs more than these together.
+bool ReadAllTime(sqlite3* db, PeriodFigures& f) {
+  const std::string byKind = "SELECT ifnull(sum(CAST(bd AS INTEGER)),0) FROM jfmx WHERE lx=?1";
+  const std::string byStatus = "SELECT count(*) FROM 订单列表 WHERE 状态=?1";
+  int64_t charged = 0;
+  const bool ok =
+      Total(db, std::string("SELECT ifnull(sum(") + kTransferFen + "),0) FROM jfmx WHERE lx=?1", kLedgerTransfer,
+            f.transferFen) &&
+      Total(db, byKind, kLedgerCardKey, f.cardKeyPoints) && Total(db, byKind, kLedgerOrderCharge, charged) &&
+      Total(db, byKind, kLedgerRefund, f.refunded) && Total(db, "SELECT count(*) FROM 订单列表", "", f.orders) &&
+      Total(db, byStatus, "已完成", f.completed) && Total(db, byStatus, "已失败", f.failed) &&
+      Total(db, byStatus, "进行中", f.inProgress);
+  f.charged = -charged;
+  return ok;
+}
 
 }  // namespace
 
@@ -156,19 +180,18 @@ ShopFigures ReadShopFigures(const LocalDateTime& today) {
   ShopFigures figures;
   sqlite3* db = PluginDb().Handle();
   if (!db) return figures;
-  Reader days(db, true);
+  DayReader days(db);
   for (int back = kDays - 1; back >= 0; --back) {
     const LocalDateTime date = DaysBefore(today, back);
     PeriodFigures day;
-    if (!days.Day(date, day)) return figures;
+    if (!days.Read(date, day)) return figures;
     figures.last30DaysIncome.push_back({std::to_string(date.month) + "月" + std::to_string(date.day) + "日", day.transferFen});
     figures.last30Days += day;
     if (back < 7) figures.last7Days += day;
     if (back == 0) figures.today = day;
   }
-  Reader all(db, false);
   std::vector<int64_t> users;
-  if (!all.Read(figures.allTime) ||
+  if (!ReadAllTime(db, figures.allTime) ||
       !Statement(db, "SELECT count(*),ifnull(sum(CAST(jf AS INTEGER)),0) FROM yhxx").Row(users))
     return figures;
   figures.users = users[0];

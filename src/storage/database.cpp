@@ -33,9 +33,11 @@ const char* const kLedgerStatements[2] = {
     "CREATE INDEX IF NOT EXISTS idx_jfmx_wxid ON jfmx(wxid)",
 };
 
-const char* const kTimeIndexStatements[2] = {
-    "CREATE INDEX IF NOT EXISTS idx_jfmx_sj ON jfmx(sj)",
-    "CREATE INDEX IF NOT EXISTS idx_order_time ON 订单列表(时间)",
+const char* const kFigureIndexStatements[4] = {
+    "CREATE INDEX IF NOT EXISTS idx_jfmx_sj ON jfmx(sj,lx,bd,gl)",
+    "CREATE INDEX IF NOT EXISTS idx_jfmx_lx ON jfmx(lx,bd,gl)",
+    "CREATE INDEX IF NOT EXISTS idx_order_time ON 订单列表(时间,状态)",
+    "CREATE INDEX IF NOT EXISTS idx_order_status ON 订单列表(状态)",
 };
 
 namespace {
@@ -86,7 +88,7 @@ void OpenDatabase(const std::string& configDir) {
   if (db.Open(path, false)) {
     for (const char* statement : kIndexStatements) db.Execute(statement);
     AddLedger(db);
-    for (const char* statement : kTimeIndexStatements) db.Execute(statement);
+    for (const char* statement : kFigureIndexStatements) db.Execute(statement);
     return;
   }
   if (!db.Open(path, true)) return;
@@ -94,7 +96,7 @@ void OpenDatabase(const std::string& configDir) {
   for (const char* statement : kSchemaStatements) db.Execute(statement);
   for (const char* statement : kLedgerStatements) db.Execute(statement);
   for (const char* statement : kIndexStatements) db.Execute(statement);
-  for (const char* statement : kTimeIndexStatements) db.Execute(statement);
+  for (const char* statement : kFigureIndexStatements) db.Execute(statement);
   tx.Commit();
 }
 

@@ -20,9 +20,11 @@ extern const char* const kIndexStatements[4];
 // The points ledger: its table and its index by user.
 extern const char* const kLedgerStatements[2];
 
-// The business figures' indexes: the ledger and the orders by their time
-// text, so one day's rows are read without a scan. Made after the ledger.
-extern const char* const kTimeIndexStatements[2];
+// The business figures' indexes, made after the ledger: the ledger and the
+// orders by their time text and by kind or status, each holding the columns
+// the figures add up, so a day's or a kind's figures are read from the index
+// alone, without a scan of the table.
+extern const char* const kFigureIndexStatements[4];
 
 // Opens PluginDb on configDir + "tovu.db", creating the file with its four
 // tables, the ledger and the indexes when no file exists there. An existing
