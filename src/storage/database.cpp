@@ -37,7 +37,10 @@ const char* const kFigureIndexStatements[4] = {
     "CREATE INDEX IF NOT EXISTS idx_jfmx_sj ON jfmx(sj,lx,bd,gl)",
     "CREATE INDEX IF NOT EXISTS idx_jfmx_lx ON jfmx(lx,bd,gl)",
     "CREATE INDEX IF NOT EXISTS idx_order_time ON 订单列表(时间,状态)",
-    "CREATE INDEX IF NOT EXISTS idx_order_status ON 订单列表(状态)",
+    // Not by status alone: with rowids in status order it would win over the
+    // code index for the order results' lookup of an order in progress by its
+    // code, and scan every order in progress.
+    "CREATE INDEX IF NOT EXISTS idx_order_status ON 订单列表(状态,时间)",
 };
 
 namespace {

@@ -99,7 +99,8 @@ TEST_F(DatabaseTest, ANewFileGetsTheFourTablesTheLedgerAndTheIndexes) {
                  {}),
             "idx_jfmx_lx jfmx(lx),idx_jfmx_lx jfmx(bd),idx_jfmx_lx jfmx(gl),idx_jfmx_sj jfmx(sj),idx_jfmx_sj jfmx(lx),"
             "idx_jfmx_sj jfmx(bd),idx_jfmx_sj jfmx(gl),idx_jfmx_wxid jfmx(wxid),idx_kmxx_km kmxx(km),"
-            "idx_order_code 订单列表(邀请码),idx_order_status 订单列表(状态),idx_order_time 订单列表(时间),"
+            "idx_order_code 订单列表(邀请码),idx_order_status 订单列表(状态),idx_order_status 订单列表(时间),"
+            "idx_order_time 订单列表(时间),"
             "idx_order_time 订单列表(状态),idx_yhxx_wxid yhxx(wxid),idx_yhxx_yqm yhxx(yqm)");
   for (const char* table : {"yhxx", "kmxx", "spxx", "订单列表", "jfmx"}) {
     SqliteTable t;
