@@ -15,13 +15,8 @@
 #include <string>
 
 #include "recorder.h"
-#include "storage/config_dir.h"
-#include "storage/database.h"
-#include "storage/sqlite_db.h"
-#include "temp_dir.h"
-#include "window/headless_backend.h"
 #include "window/list_search.h"
-#include "window/management_window.h"
+#include "window_shop.h"
 
 namespace quorvel {
 namespace {
@@ -40,69 +35,39 @@ std::string Code(int i) {
   return code;
 }
 
-bool Exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-// One shop file with the plug-in's schema, indexes and an empty ledger.
-class Shop {
- public:
-  Shop() {
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    ConfigDir() = dir_.Dir();
-    OpenDatabase(ConfigDir());
-    sqlite3* db = PluginDb().Handle();
-    ok_ = db && Exec(db, "BEGIN");
-    sqlite3_stmt* user = nullptr;
-    sqlite3_stmt* order = nullptr;
-    ok_ = ok_ && sqlite3_prepare_v2(db, "INSERT INTO yhxx(wxid,name,jf) VALUES(?1,?2,'100')", -1, &user, nullptr) == SQLITE_OK;
-    ok_ = ok_ && sqlite3_prepare_v2(db,
-                                    (std::string("INSERT INTO ") + kOrdersTableUtf8 + " VALUES(?1,?2,'A','10',?3,'" +
-                                     kDoneUtf8 + "','2026')")
-                                        .c_str(),
-                                    -1, &order, nullptr) == SQLITE_OK;
-    for (int i = 0; ok_ && i < kRows; ++i) {
-      const std::string wxid = Wxid(i), name = Nickname(i), code = Code(i);
-      sqlite3_bind_text(user, 1, wxid.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(user, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(order, 1, wxid.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(order, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(order, 3, code.c_str(), -1, SQLITE_TRANSIENT);
-      ok_ = sqlite3_step(user) == SQLITE_DONE && sqlite3_reset(user) == SQLITE_OK && sqlite3_step(order) == SQLITE_DONE &&
-            sqlite3_reset(order) == SQLITE_OK;
-    }
-    sqlite3_finalize(user);
-    sqlite3_finalize(order);
-    ok_ = ok_ && Exec(db, "COMMIT");
-
-    auto controls = std::make_unique<HeadlessControls>();
-    ui_ = controls.get();
-    window_ = std::make_unique<ManagementWindow>(std::move(controls), dir_.Path().string());
-    window_->Create();
+// Users and orders, row i of each for the same account.
+bool FillShop(sqlite3* db) {
+  sqlite3_stmt* user = nullptr;
+  sqlite3_stmt* order = nullptr;
+  bool ok = sqlite3_prepare_v2(db, "INSERT INTO yhxx(wxid,name,jf) VALUES(?1,?2,'100')", -1, &user, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db,
+                               (std::string("INSERT INTO ") + kOrdersTableUtf8 + " VALUES(?1,?2,'A','10',?3,'" +
+                                kDoneUtf8 + "','2026')")
+                                   .c_str(),
+                               -1, &order, nullptr) == SQLITE_OK;
+  for (int i = 0; ok && i < kRows; ++i) {
+    const std::string wxid = Wxid(i), name = Nickname(i);
+    BindText(user, 1, wxid);
+    BindText(user, 2, name);
+    BindText(order, 1, wxid);
+    BindText(order, 2, name);
+    BindText(order, 3, Code(i));
+    ok = StepInsert(user) && StepInsert(order);
   }
-  ~Shop() {
-    window_.reset();
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    PluginDb().Close();
-  }
-  bool Ok() const { return ok_; }
-  HeadlessControls& Ui() { return *ui_; }
-  ManagementWindow& Window() { return *window_; }
+  sqlite3_finalize(user);
+  sqlite3_finalize(order);
+  return ok;
+}
 
- private:
-  test::TempDir dir_;
-  bool ok_ = false;
-  HeadlessControls* ui_ = nullptr;
-  std::unique_ptr<ManagementWindow> window_;
-};
-
-Shop& Data() {
-  static Shop shop;
+WindowShop& Data() {
+  static WindowShop shop(FillShop);
   return shop;
 }
 
 // --- through the window ----------------------------------------------------------
 
 void Search(benchmark::State& state, const char* list, const char* item, const std::string& part, size_t rows) {
-  Shop& shop = Data();
+  WindowShop& shop = Data();
   if (!shop.Ok()) state.SkipWithError("the shop file could not be built");
   for (auto _ : state) {
     shop.Ui().QueueAnswer(true, part);
@@ -136,7 +101,7 @@ void BM_FindOrders_Window_EveryRow(benchmark::State& state) {
 // --- the statement alone, on the C API ---------------------------------------------
 
 void Count(benchmark::State& state, const std::string& sql, const std::string& bound, int expected) {
-  Shop& shop = Data();
+  WindowShop& shop = Data();
   sqlite3* db = nullptr;
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());

@@ -15,13 +15,8 @@
 #include "platform/code_page.h"
 #include "points/shop_figures.h"
 #include "recorder.h"
-#include "storage/config_dir.h"
-#include "storage/database.h"
-#include "storage/sqlite_db.h"
-#include "temp_dir.h"
 #include "text/text_rules.h"
-#include "window/headless_backend.h"
-#include "window/management_window.h"
+#include "window_shop.h"
 
 namespace quorvel {
 namespace {
@@ -30,8 +25,6 @@ constexpr int kUsers = 1000000;
 constexpr int kLedgerRows = 3000000;
 constexpr int kOrders = 1000000;
 constexpr int kDaysSpread = 365;
-
-bool Exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 // The rows' time texts as the plug-in writes them, UTF-8 as the file holds them.
 std::vector<std::string> DayTexts() {
@@ -46,86 +39,55 @@ std::vector<std::string> DayTexts() {
   return days;
 }
 
-class Shop {
- public:
-  Shop() {
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    ConfigDir() = dir_.Dir();
-    OpenDatabase(ConfigDir());
-    sqlite3* db = PluginDb().Handle();
-    const std::vector<std::string> days = DayTexts();
-    const char* const kinds[] = {"转账充值", "卡密充值", "下单扣除", "失败退款"};
-    const char* const statuses[] = {"进行中", "已完成", "已失败"};
-    sqlite3_stmt* user = nullptr;
-    sqlite3_stmt* ledger = nullptr;
-    sqlite3_stmt* order = nullptr;
-    ok_ = db && Exec(db, "BEGIN") &&
-          sqlite3_prepare_v2(db, "INSERT INTO yhxx(wxid,name,jf) VALUES(?1,'nick','100')", -1, &user, nullptr) ==
-              SQLITE_OK &&
-          sqlite3_prepare_v2(db, "INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) VALUES(?1,?2,'0',?3,?4,?5)", -1, &ledger,
-                             nullptr) == SQLITE_OK &&
-          sqlite3_prepare_v2(db, GbkToUtf8Lossy("INSERT INTO 订单列表 VALUES(?1,'nick','A','10',?2,?3,?4)").c_str(), -1,
-                             &order, nullptr) == SQLITE_OK;
-    auto text = [](sqlite3_stmt* s, int index, const std::string& value) {
-      sqlite3_bind_text(s, index, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    };
-    auto step = [this](sqlite3_stmt* s) { ok_ = ok_ && sqlite3_step(s) == SQLITE_DONE && sqlite3_reset(s) == SQLITE_OK; };
-    std::vector<std::string> kindTexts, statusTexts;
-    for (const char* k : kinds) kindTexts.push_back(GbkToUtf8Lossy(k));
-    for (const char* s : statuses) statusTexts.push_back(GbkToUtf8Lossy(s));
-    for (int i = 0; ok_ && i < kUsers; ++i) {
-      text(user, 1, "wxid_" + std::to_string(1000000 + i));
-      step(user);
-    }
-    for (int i = 0; ok_ && i < kLedgerRows; ++i) {
-      const int kind = i % 4;
-      text(ledger, 1, "wxid_" + std::to_string(1000000 + i % kUsers));
-      text(ledger, 2, kind == 2 ? "-10" : "10");
-      text(ledger, 3, kindTexts[kind]);
-      text(ledger, 4, kind == 0 ? "1.5" : "C" + std::to_string(i));
-      text(ledger, 5, days[static_cast<size_t>(i % kDaysSpread)]);
-      step(ledger);
-    }
-    for (int i = 0; ok_ && i < kOrders; ++i) {
-      text(order, 1, "wxid_" + std::to_string(1000000 + i));
-      text(order, 2, "C" + std::to_string(i));
-      text(order, 3, statusTexts[static_cast<size_t>(i % 3)]);
-      text(order, 4, days[static_cast<size_t>(i % kDaysSpread)]);
-      step(order);
-    }
-    sqlite3_finalize(user);
-    sqlite3_finalize(ledger);
-    sqlite3_finalize(order);
-    ok_ = ok_ && Exec(db, "COMMIT");
-
-    auto controls = std::make_unique<HeadlessControls>();
-    ui_ = controls.get();
-    window_ = std::make_unique<ManagementWindow>(std::move(controls), dir_.Path().string());
-    window_->Create();
+// Users, ledger rows of the four kinds that count and orders of the three
+// statuses, spread over the days of the last year.
+bool FillShop(sqlite3* db) {
+  const std::vector<std::string> days = DayTexts();
+  std::vector<std::string> kinds, statuses;
+  for (const char* k : {"转账充值", "卡密充值", "下单扣除", "失败退款"}) kinds.push_back(GbkToUtf8Lossy(k));
+  for (const char* s : {"进行中", "已完成", "已失败"}) statuses.push_back(GbkToUtf8Lossy(s));
+  sqlite3_stmt* user = nullptr;
+  sqlite3_stmt* ledger = nullptr;
+  sqlite3_stmt* order = nullptr;
+  bool ok =
+      sqlite3_prepare_v2(db, "INSERT INTO yhxx(wxid,name,jf) VALUES(?1,'nick','100')", -1, &user, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) VALUES(?1,?2,'0',?3,?4,?5)", -1, &ledger, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_prepare_v2(db, GbkToUtf8Lossy("INSERT INTO 订单列表 VALUES(?1,'nick','A','10',?2,?3,?4)").c_str(), -1,
+                         &order, nullptr) == SQLITE_OK;
+  for (int i = 0; ok && i < kUsers; ++i) {
+    BindText(user, 1, "wxid_" + std::to_string(1000000 + i));
+    ok = StepInsert(user);
   }
-  ~Shop() {
-    window_.reset();
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    PluginDb().Close();
+  for (int i = 0; ok && i < kLedgerRows; ++i) {
+    const int kind = i % 4;
+    BindText(ledger, 1, "wxid_" + std::to_string(1000000 + i % kUsers));
+    BindText(ledger, 2, kind == 2 ? "-10" : "10");
+    BindText(ledger, 3, kinds[static_cast<size_t>(kind)]);
+    BindText(ledger, 4, kind == 0 ? "1.5" : "C" + std::to_string(i));
+    BindText(ledger, 5, days[static_cast<size_t>(i % kDaysSpread)]);
+    ok = StepInsert(ledger);
   }
-  bool Ok() const { return ok_; }
-  HeadlessControls& Ui() { return *ui_; }
-  ManagementWindow& Window() { return *window_; }
+  for (int i = 0; ok && i < kOrders; ++i) {
+    BindText(order, 1, "wxid_" + std::to_string(1000000 + i));
+    BindText(order, 2, "C" + std::to_string(i));
+    BindText(order, 3, statuses[static_cast<size_t>(i % 3)]);
+    BindText(order, 4, days[static_cast<size_t>(i % kDaysSpread)]);
+    ok = StepInsert(order);
+  }
+  sqlite3_finalize(user);
+  sqlite3_finalize(ledger);
+  sqlite3_finalize(order);
+  return ok;
+}
 
- private:
-  test::TempDir dir_;
-  bool ok_ = false;
-  HeadlessControls* ui_ = nullptr;
-  std::unique_ptr<ManagementWindow> window_;
-};
-
-Shop& Data() {
-  static Shop shop;
+WindowShop& Data() {
+  static WindowShop shop(FillShop);
   return shop;
 }
 
 void BM_Statistics_Window(benchmark::State& state) {
-  Shop& shop = Data();
+  WindowShop& shop = Data();
   if (!shop.Ok()) state.SkipWithError("the shop file could not be built");
   for (auto _ : state) {
     const bool chosen = shop.Ui().OperateMenu("超级列表框_订单", "经营统计").empty();
