@@ -17,6 +17,7 @@ const char kLedgerOrderCharge[] = "下单扣除";
 const char kLedgerRefund[] = "失败退款";
 const char kLedgerUserDeleted[] = "删除用户";
 const char kLedgerOpening[] = "期初";
+const char kLedgerManual[] = "手动调整";
 
 namespace {
 
@@ -139,6 +140,38 @@ PointsChange RefundOrder(const std::string& wxid, const std::string& price, cons
   const std::string newBalance = AddPoints(account.balance, price);
   return Finish(db.Execute("UPDATE yhxx SET jf=? WHERE rowid=?", {newBalance, account.rowid}) &&
                     WriteLedger(db, wxid, refund, newBalance, kLedgerRefund, code),
+                tx, newBalance);
+}
+
+PointsOutcome AdjustedBalance(const std::string& balance, int64_t change, std::string& result) {
+  // Counted as every other change counts a balance: its integer value.
+  const int64_t after = static_cast<int64_t>(TextToInt(balance)) + change;
+  if (after < 0) return PointsOutcome::TooFew;
+  if (after > INT32_MAX) return PointsOutcome::OverLimit;
+  result = NumberText(static_cast<double>(after));
+  return PointsOutcome::Done;
+}
+
+PointsChange AdjustPoints(const std::string& wxid, int64_t change, const std::string& reason,
+                          const std::string& confirmedBalance) {
+  SqliteDB& db = PluginDb();
+  Transaction tx(db);
+  if (!tx.Active()) return Outcome(PointsOutcome::WriteFailed);
+  Account account;
+  const Lookup found = FindAccount(db, wxid, account);
+  if (found == Lookup::Failed) return Outcome(PointsOutcome::WriteFailed);
+  if (found == Lookup::Missing) return Outcome(PointsOutcome::NoUser);
+  // Chat may have moved the balance while the operator was deciding.
+  if (account.balance != confirmedBalance) {
+    PointsChange stale = Outcome(PointsOutcome::Stale);
+    stale.balance = account.balance;
+    return stale;
+  }
+  std::string newBalance;
+  const PointsOutcome fits = AdjustedBalance(account.balance, change, newBalance);
+  if (fits != PointsOutcome::Done) return Outcome(fits);
+  return Finish(db.Execute("UPDATE yhxx SET jf=? WHERE rowid=?", {newBalance, account.rowid}) &&
+                    WriteLedger(db, wxid, static_cast<double>(change), newBalance, kLedgerManual, reason),
                 tx, newBalance);
 }
 

@@ -21,6 +21,7 @@ extern const char kLedgerOrderCharge[];  // "下单扣除", reference: the order
 extern const char kLedgerRefund[];       // "失败退款", reference: the order's code
 extern const char kLedgerUserDeleted[];  // "删除用户", no reference
 extern const char kLedgerOpening[];      // "期初", no reference
+extern const char kLedgerManual[];       // "手动调整", reference: the operator's reason
 
 enum class PointsOutcome {
   Done,
@@ -28,6 +29,7 @@ enum class PointsOutcome {
   TooFew,       // a charge larger than the balance
   OverLimit,    // the balance would pass 2147483647
   WriteFailed,  // no database, or a write failed: nothing was changed
+  Stale,        // the balance is no longer the one the operator confirmed
 };
 
 // What a change did: its outcome, the balance text written, and for
@@ -61,6 +63,17 @@ PointsChange RefundOrder(const std::string& wxid, const std::string& price, cons
 // Removes every row of the user, after a ledger row that takes the balance
 // to 0. Done also when the user has no row.
 PointsChange DeleteUser(const std::string& wxid);
+
+// The balance text an operator's adjustment of `balance` by `change` leaves:
+// Done, or TooFew below 0, or OverLimit above 2147483647.
+PointsOutcome AdjustedBalance(const std::string& balance, int64_t change, std::string& result);
+
+// The operator's adjustment: the user's balance moved by `change`, with a
+// ledger row "手动调整" that keeps the reason. Refused as Stale (nothing
+// written; `balance` holds the balance now) unless the stored balance is
+// still `confirmedBalance`, the one the operator was shown.
+PointsChange AdjustPoints(const std::string& wxid, int64_t change, const std::string& reason,
+                          const std::string& confirmedBalance);
 
 // Whether a credit keeps the balance within the 32-bit range balances are read
 // back in. A credit may land exactly on 2147483647. A balance already at the

@@ -33,6 +33,16 @@ const char* const kLedgerStatements[2] = {
     "CREATE INDEX IF NOT EXISTS idx_jfmx_wxid ON jfmx(wxid)",
 };
 
+const char* const kFigureIndexStatements[4] = {
+    "CREATE INDEX IF NOT EXISTS idx_jfmx_sj ON jfmx(sj,lx,bd,gl)",
+    "CREATE INDEX IF NOT EXISTS idx_jfmx_lx ON jfmx(lx,bd,gl)",
+    "CREATE INDEX IF NOT EXISTS idx_order_time ON 订单列表(时间,状态)",
+    // Not by status alone: with rowids in status order it would win over the
+    // code index for the order results' lookup of an order in progress by its
+    // code, and scan every order in progress.
+    "CREATE INDEX IF NOT EXISTS idx_order_status ON 订单列表(状态,时间)",
+};
+
 namespace {
 
 bool HasTable(SqliteDB& db, const char* name) {
@@ -88,6 +98,7 @@ void OpenDatabase(const std::string& configDir) {
   if (db.Open(path, false)) {
     for (const char* statement : kIndexStatements) db.Execute(statement);
     AddLedger(db);
+    for (const char* statement : kFigureIndexStatements) db.Execute(statement);
     return;
   }
   if (!db.Open(path, true)) return;
@@ -95,6 +106,7 @@ void OpenDatabase(const std::string& configDir) {
   for (const char* statement : kSchemaStatements) db.Execute(statement);
   for (const char* statement : kLedgerStatements) db.Execute(statement);
   for (const char* statement : kIndexStatements) db.Execute(statement);
+  for (const char* statement : kFigureIndexStatements) db.Execute(statement);
   tx.Commit();
 }
 

@@ -25,6 +25,12 @@ extern const char* const kLedgerStatements[2];
 // rollback replaces it.
 std::string DatabaseFailureReason();
 
+// The business figures' indexes, made after the ledger: the ledger and the
+// orders by their time text and by kind or status, each holding the columns
+// the figures add up, so a day's or a kind's figures are read from the index
+// alone, without a scan of the table.
+extern const char* const kFigureIndexStatements[4];
+
 // Opens PluginDb on configDir + "tovu.db", creating the file with its four
 // tables, the ledger and the indexes when no file exists there. An existing
 // file gets the missing indexes, and the ledger when it has none, opened with

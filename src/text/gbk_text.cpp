@@ -27,4 +27,17 @@ std::string_view TrimBytes(std::string_view text, std::string_view blanks) {
   return text.substr(first, last - first + 1);
 }
 
+std::string TrimTypedText(std::string_view text) {
+  size_t begin = text.size(), end = 0;
+  for (size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) {
+    const size_t length = GbkCharLength(text, i);
+    const bool blank = length == 1 ? std::string_view(" \t\r\n").find(text[i]) != std::string_view::npos
+                                   : text.substr(i, 2) == "\xA1\xA1";
+    if (blank) continue;
+    if (begin == text.size()) begin = i;
+    end = i + length;
+  }
+  return begin < end ? std::string(text.substr(begin, end - begin)) : std::string();
+}
+
 }  // namespace quorvel

@@ -31,4 +31,8 @@ std::string ReplaceAllCharacters(std::string_view text, std::string_view from, s
 // only: a trail byte is never a blank).
 std::string_view TrimBytes(std::string_view text, std::string_view blanks);
 
+// What an operator typed, without blanks (space, tab, CR, LF and the
+// ideographic space A1 A1) at either end.
+std::string TrimTypedText(std::string_view text);
+
 }  // namespace quorvel

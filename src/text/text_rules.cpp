@@ -1,5 +1,6 @@
 #include "text/text_rules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -148,6 +149,24 @@ int32_t TextToInt(const std::string& text) {
   }
   if (negative) return static_cast<int32_t>(-magnitude);
   return magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
+}
+
+bool WholeNumberText(const std::string& text, int64_t& value) {
+  const std::string s = FoldFullWidth(text);
+  size_t i = 0, end = s.size();
+  while (i < end && IsSpace(s[i])) ++i;
+  while (end > i && IsSpace(s[end - 1])) --end;
+  bool negative = false;
+  if (i < end && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == end) return false;
+  constexpr int64_t kCap = 1000000000000;
+  int64_t magnitude = 0;
+  for (; i < end; ++i) {
+    if (!IsDigit(s[i])) return false;
+    magnitude = std::min<int64_t>(magnitude * 10 + (s[i] - '0'), kCap);
+  }
+  value = negative ? -magnitude : magnitude;
+  return true;
 }
 
 double TextToReal(const std::string& text) {

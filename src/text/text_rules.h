@@ -43,6 +43,12 @@ std::string FoldFullWidth(const std::string& text);
 // back as a negative one.
 int32_t TextToInt(const std::string& text);
 
+// A whole number typed by the operator: an optional sign and decimal digits,
+// after folding, with blanks allowed only around it ("+100", "-50", "１００").
+// False for anything else ("1.5", "10分", "", "+"). Digits beyond what fits
+// saturate at 10^12, far outside any balance, so range checks still refuse.
+bool WholeNumberText(const std::string& text, int64_t& value);
+
 // A decimal number (sign, digits, point, exponent) after folding, rounded to
 // single precision; 0 when there is no number. The float is returned widened
 // to double, so products of two such values are formed exactly.

@@ -24,6 +24,7 @@ ManagementWindow::~ManagementWindow() {
   // outlive every worker.
   workers_.JoinAll();
   ledger_.Close();
+  statistics_.Close();
   ui_->Destroy();
 }
 
@@ -65,14 +66,18 @@ void ManagementWindow::OnEvent(const ControlEvent& event) {
       break;
     case ControlEventKind::MenuItem:
       if (event.control == "超级列表框_用户" && event.item == "积分明细") ledger_.ShowSelectedUser(*ui_);
+      else if (event.control == "超级列表框_用户" && event.item == "调整积分") ledger_.RefreshUser(users_.AdjustPoints());
       else if (event.control == "超级列表框_用户") users_.OnMenu(event.item);
       else if (event.control == "超级列表框_商品") products_.OnMenu(event.item);
       else if (event.control == "超级列表框_卡密") cardKeys_.OnMenu(event.item);
+      else if (event.control == "超级列表框_订单" && event.item == "经营统计") statistics_.Show();
+      else if (event.control == "超级列表框_订单") orders_.OnMenu(event.item);
       break;
     case ControlEventKind::Closed:
       // Unsaved edits are dropped; nothing is written.
       workers_.JoinAll();
       ledger_.Close();
+      statistics_.Close();
       if (onClosed_) onClosed_();
       break;
   }

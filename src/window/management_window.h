@@ -13,6 +13,7 @@
 #include "window/points_ledger_window.h"
 #include "window/products_page.h"
 #include "window/settings_page.h"
+#include "window/statistics_window.h"
 #include "window/users_page.h"
 #include "window/workers.h"
 
@@ -36,6 +37,8 @@ class ManagementWindow {
   Controls& Ui() { return *ui_; }
   // The open "积分明细" window's controls, or nullptr.
   Controls* LedgerUi() { return ledger_.Ui(); }
+  // The open "经营统计" window's controls, or nullptr.
+  Controls* StatisticsUi() { return statistics_.Ui(); }
   // Waits for the workers started so far and runs, on this (the window's)
   // thread, what they handed back; repeats until nothing is left.
   void Settle();
@@ -56,6 +59,7 @@ class ManagementWindow {
   CardKeysPage cardKeys_;
   OrdersPage orders_;
   PointsLedgerWindow ledger_;
+  StatisticsWindow statistics_;
   std::function<void()> onClosed_;
 };
 

@@ -1,5 +1,7 @@
 #include "window/orders_page.h"
 
+#include "text/gbk_text.h"
+#include "window/list_search.h"
 #include "window/table_rows.h"
 
 namespace quorvel {
@@ -10,6 +12,7 @@ const char kSelect[] = "SELECT 微信id,微信昵称,订单名称,订单价格,�
 constexpr int kColumnsRead = 7;
 // Items 1 to 3 of the status box.
 const char* const kStatuses[] = {"进行中", "已完成", "已失败"};
+const char kStatusBox[] = "组合框_订单状态";
 
 }  // namespace
 
@@ -29,6 +32,41 @@ void OrdersPage::Filter(int index) {
   Controls& ui = ctx_.ui;
   // A statement that cannot run leaves the list as it is, and says why.
   ctx_.workers.Start([&ui, sql, params] { PostListRead(ui, kList, ReadListRows(sql, params, kColumnsRead)); });
+}
+
+void OrdersPage::OnMenu(const std::string& item) {
+  if (item == "查找订单") {
+    Search();
+  } else if (item == "显示全部") {
+    ListAll();
+    ctx_.ui.SetComboIndex(kStatusBox, 0);
+  }
+}
+
+// A search covers orders of every status; the status box says so, rather than
+// keep naming a status the list no longer applies.
+void OrdersPage::Search() {
+  std::optional<std::string> typed =
+      ctx_.ui.AskInput("查找订单", "请输入邀请码、微信id或昵称的一部分（英文字母不分大小写）：", "");
+  if (!typed) return;
+  const std::string part = TrimTypedText(*typed);
+  ListRows rows;
+  bool more = false;
+  if (part.empty()) {
+    QueryListRows(std::string(kSelect) + " ORDER BY rowid", {}, kColumnsRead, rows);
+  } else {
+    FindListRows(std::string(kSelect) +
+                     " WHERE 邀请码 LIKE ?1 ESCAPE '\\' OR 微信id LIKE ?1 ESCAPE '\\' OR 微信昵称 LIKE ?1 ESCAPE "
+                     "'\\' ORDER BY rowid",
+                 part, kColumnsRead, rows, more);
+  }
+  const bool none = rows.empty() && !part.empty();
+  ctx_.ui.SetRows(kList, std::move(rows));
+  ctx_.ui.SetComboIndex(kStatusBox, 0);
+  if (none) {
+    ctx_.ui.ShowMessage(kNoticeTitle, "没有找到邀请码、微信id或昵称含有“" + part + "”的订单。", MessageButtons::Ok);
+  }
+  if (more) ctx_.ui.ShowMessage(kNoticeTitle, TooManyFound("订单"), MessageButtons::Ok);
 }
 
 }  // namespace quorvel

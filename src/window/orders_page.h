@@ -1,5 +1,7 @@
 #pragma once
 // Page 4, "订单列表": the orders, all or of one status.
+#include <string>
+
 #include "window/page_context.h"
 
 namespace quorvel {
@@ -12,6 +14,10 @@ class OrdersPage {
   void ListAll();
   // An item chosen in "组合框_订单状态": on a worker thread.
   void Filter(int index);
+  // An item of "订单菜单": "查找订单" or "显示全部".
+  void OnMenu(const std::string& item);
+  // Only the orders whose invitation code, wxid or nickname holds the typed part.
+  void Search();
 
  private:
   PageContext& ctx_;

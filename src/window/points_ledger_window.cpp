@@ -1,7 +1,12 @@
 #include "window/points_ledger_window.h"
 
+#include <mutex>
+
+#include "points/points_book.h"
+#include "storage/sqlite_db.h"
 #include "window/page_context.h"
 #include "window/table_rows.h"
+#include "window/side_window.h"
 #include "window/window_layout.h"
 
 namespace quorvel {
@@ -25,25 +30,49 @@ void PointsLedgerWindow::ShowSelectedUser(Controls& main) {
   }
   const std::string wxid = (*user)[kWxidColumn];
   ListRows rows;
-  std::string error;
-  // 时间, 类型, 变动, 余额, 关联 after the row number; rowid order is the order of the changes.
-  if (!QueryListRows("SELECT sj,lx,bd,ye,gl FROM jfmx WHERE wxid=? ORDER BY rowid DESC", {wxid}, 5, rows, &error)) {
+  std::string balance, error;
+  // A ledger that cannot be read says so; no window opens for it.
+  if (!ReadLedger(wxid, rows, balance, error)) {
     main.ShowMessage(kNoticeTitle, "读取数据库失败，积分明细未显示：" + error, MessageButtons::Ok);
     return;
   }
-  if (ui_ && ui_->IsOpen()) {
-    ui_->BringToFront();
-  } else {
-    // A window the operator closed is made anew; its controls are never
-    // released inside their own close event.
-    ui_ = CreatePlatformControls();
-    if (!ui_->Create(PointsLedgerWindowLayout())) {
-      ui_->Destroy();
-      return;
-    }
-    ui_->Show();
+  if (!OpenOrBringForward(ui_, PointsLedgerWindowLayout())) return;
+  wxid_ = wxid;
+  nickname_ = (*user)[2];
+  Show(std::move(rows), balance);
+}
+
+void PointsLedgerWindow::RefreshUser(const std::string& wxid) {
+  if (wxid.empty() || !Ui() || wxid != wxid_) return;
+  ListRows rows;
+  std::string balance, error;
+  if (!ReadLedger(wxid_, rows, balance, error)) {
+    ui_->ShowMessage(kNoticeTitle, "读取数据库失败，积分明细未更新：" + error, MessageButtons::Ok);
+    return;
   }
-  ui_->SetText(kUserLabel, "微信id：" + wxid + "    昵称：" + (*user)[2] + "    当前积分：" + (*user)[3]);
+  Show(std::move(rows), balance);
+}
+
+bool PointsLedgerWindow::ReadLedger(const std::string& wxid, ListRows& rows, std::string& balance,
+                                    std::string& error) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  // 时间, 类型, 变动, 余额, 关联 after the row number; rowid order is the order of the changes.
+  if (!QueryListRows("SELECT sj,lx,bd,ye,gl FROM jfmx WHERE wxid=? ORDER BY rowid DESC", {wxid}, 5, rows, &error))
+    return false;
+  // The balance as stored now (the users list is a snapshot); a deleted
+  // user's last ledger row says 0.
+  std::string reason;
+  switch (FindUserPoints(wxid, balance, reason)) {
+    case Lookup::Found: return true;
+    case Lookup::Missing: balance = "0"; return true;
+    case Lookup::Failed: break;
+  }
+  error = OperatorFailureReason();
+  return false;
+}
+
+void PointsLedgerWindow::Show(ListRows rows, const std::string& balance) {
+  ui_->SetText(kUserLabel, "微信id：" + wxid_ + "    昵称：" + nickname_ + "    当前积分：" + balance);
   ui_->SetRows(kLedgerList, std::move(rows));
 }
 

@@ -20,12 +20,21 @@ class PointsLedgerWindow {
   // opening the window or bringing it forward; with no selection the
   // operator is told so on `main`.
   void ShowSelectedUser(Controls& main);
+  // Lists the user's ledger again if the open window shows that user.
+  void RefreshUser(const std::string& wxid);
   void Close();
   // The open window's controls, or nullptr.
   Controls* Ui();
 
  private:
+  // The user's ledger rows and stored balance, read in one hold of the
+  // plug-in lock; false with the reason when they cannot be read.
+  static bool ReadLedger(const std::string& wxid, ListRows& rows, std::string& balance, std::string& error);
+  // Lists the rows and the label of the user the window shows.
+  void Show(ListRows rows, const std::string& balance);
+
   std::unique_ptr<Controls> ui_;
+  std::string wxid_, nickname_;  // whose ledger is shown
 };
 
 }  // namespace quorvel

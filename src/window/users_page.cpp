@@ -3,6 +3,9 @@
 #include "points/points_book.h"
 #include "storage/database.h"
 #include "storage/transaction.h"
+#include "text/gbk_text.h"
+#include "window/list_search.h"
+#include "window/points_adjust_dialog.h"
 #include "window/table_rows.h"
 
 namespace quorvel {
@@ -10,22 +13,45 @@ namespace {
 
 const char kList[] = "超级列表框_用户";
 constexpr int kWxidColumn = 1;
+constexpr int kNicknameColumn = 2;
 constexpr size_t kColumns = 6;
 
-// Column "备注" stays empty: the table has nothing for it.
-ListRead ReadUsers() { return ReadListRows("SELECT wxid,name,jf,zt FROM yhxx ORDER BY rowid", {}, 4); }
+const char kSelect[] = "SELECT wxid,name,jf,zt FROM yhxx";
+
+// Column "备注" stays empty: the table has nothing for it. With a search
+// part, only the users whose wxid or nickname holds it, as many as a search
+// lists; `more` tells whether some were left out.
+ListRead ReadUsers(const std::string& search, bool& more) {
+  more = false;
+  if (search.empty()) return ReadListRows(std::string(kSelect) + " ORDER BY rowid", {}, 4);
+  ListRead read;
+  read.ok = FindListRows(std::string(kSelect) + " WHERE wxid LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\' ORDER BY rowid",
+                         search, 4, read.rows, more, &read.error);
+  return read;
+}
+
+ListRead ReadUsers(const std::string& search = "") {
+  bool more = false;
+  return ReadUsers(search, more);
+}
 
 }  // namespace
 
-void UsersPage::Fill() { ShowListRead(ctx_.ui, kList, ReadUsers()); }
+void UsersPage::Fill() {
+  search_.clear();
+  ShowListRead(ctx_.ui, kList, ReadUsers());
+}
 
 void UsersPage::OnMenu(const std::string& item) {
   if (item == "刷新用户") Refresh();
   else if (item == "删除用户") Delete();
+  else if (item == "查找用户") Search();
 }
 
+// With a search in effect the list may be empty, and there would be no row
+// to select: the refresh then shows every user all the same.
 void UsersPage::Refresh() {
-  if (ctx_.ui.SelectedRow(kList) >= 0) Fill();
+  if (ctx_.ui.SelectedRow(kList) >= 0 || !search_.empty()) Fill();
 }
 
 void UsersPage::Delete() {
@@ -46,7 +72,44 @@ void UsersPage::Delete() {
         if (!DeleteUser((*user)[kWxidColumn]).Done() || !tx.Commit()) return OperatorFailureReason();
         return std::string();
       },
-      ReadUsers);
+      [this] { return ReadUsers(search_); });
+}
+
+void UsersPage::Search() {
+  std::optional<std::string> typed =
+      ctx_.ui.AskInput("查找用户", "请输入微信id或昵称的一部分（英文字母不分大小写）：", search_);
+  if (!typed) return;
+  const std::string part = TrimTypedText(*typed);
+  if (part.empty()) {
+    Fill();
+    return;
+  }
+  search_ = part;
+  bool more = false;
+  ListRead read = ReadUsers(search_, more);
+  if (!read.ok) {
+    ShowListRead(ctx_.ui, kList, std::move(read));  // says the list could not be read
+    return;
+  }
+  const bool none = read.rows.empty();
+  ctx_.ui.SetRows(kList, std::move(read.rows));
+  if (none) ctx_.ui.ShowMessage(kNoticeTitle, "没有找到微信id或昵称含有“" + part + "”的用户。", MessageButtons::Ok);
+  if (more) ctx_.ui.ShowMessage(kNoticeTitle, TooManyFound("用户"), MessageButtons::Ok);
+}
+
+std::string UsersPage::AdjustPoints() {
+  const int selected = ctx_.ui.SelectedRow(kList);
+  std::optional<ListRow> user = SelectedListRow(ctx_.ui, kList, kColumns);
+  if (!user) {
+    ctx_.ui.ShowMessage(kNoticeTitle, "请选择要调整积分的用户。", MessageButtons::Ok);
+    return "";
+  }
+  const std::string wxid = (*user)[kWxidColumn];
+  if (!AskAndAdjustPoints(ctx_.ui, wxid, (*user)[kNicknameColumn])) return "";
+  // The list shows the new balance, with the same row still selected.
+  ShowListRead(ctx_.ui, kList, ReadUsers(search_));
+  ctx_.ui.SetSelectedRow(kList, selected);
+  return wxid;
 }
 
 }  // namespace quorvel

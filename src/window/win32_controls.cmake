@@ -4,7 +4,8 @@ target_sources(quorvel_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/win32_window_proc_win.cpp
   ${CMAKE_CURRENT_LIST_DIR}/win32_controls_win.cpp
   ${CMAKE_CURRENT_LIST_DIR}/win32_dialogs_win.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/win32_support_win.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/win32_support_win.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/win32_bar_chart_win.cpp)
 
 # The manifest that selects Common Controls 6. A resource inside a static
 # library never reaches the DLL (nothing refers to it), so its object goes to

@@ -38,6 +38,8 @@ ControlClass ClassOf(ControlKind kind) {
     case ControlKind::List:
       return {WC_LISTVIEWW, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA | WS_TABSTOP,
               WS_EX_CLIENTEDGE};
+    case ControlKind::BarChart:
+      return {L"STATIC", SS_OWNERDRAW, WS_EX_CLIENTEDGE};  // drawn on WM_DRAWITEM from its text
   }
   return {L"STATIC", 0, 0};
 }

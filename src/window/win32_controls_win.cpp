@@ -141,6 +141,8 @@ void Win32Controls::WriteText(const ControlSpec& control, const std::string& tex
   const Impl::Control& c = impl_->At(control);
   std::wstring wide = GbkToWide(text);
   SetWindowTextW(c.window, wide.c_str());
+  // A chart is drawn from its text: the new text is drawn at once.
+  if (control.kind == ControlKind::BarChart) InvalidateRect(c.window, nullptr, TRUE);
   if (c.autoSize) {
     SIZE size = CaptionSize(c.window, impl_->font.Get(), wide);
     SetWindowPos(c.window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

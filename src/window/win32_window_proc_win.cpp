@@ -1,5 +1,7 @@
 #include "window/win32_controls_impl_win.h"
 
+#include "window/win32_bar_chart_win.h"
+
 #include <algorithm>
 
 namespace quorvel {
@@ -71,6 +73,15 @@ LRESULT CALLBACK Win32Controls::Impl::TabProc(HWND hwnd, UINT message, WPARAM wP
           auto* header = reinterpret_cast<NMHDR*>(lParam);
           const Control* control = impl->ById(static_cast<int>(header->idFrom));
           if (control && control->window == header->hwndFrom) return impl->OnListNotify(*control, header);
+          break;
+        }
+        case WM_DRAWITEM: {
+          const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+          const Control* control = impl->ById(static_cast<int>(item->CtlID));
+          if (control && control->window == item->hwndItem && control->design->kind == ControlKind::BarChart) {
+            DrawBarChart(item->hDC, item->rcItem, WindowText(control->window), impl->font.Get(), impl->dpi);
+            return TRUE;
+          }
           break;
         }
         case WM_CTLCOLORSTATIC: {

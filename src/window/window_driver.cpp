@@ -61,6 +61,10 @@ std::string Read(ManagementWindow& window, const std::string& control) {
     design = PointsLedgerWindowLayout().Find(control);
     ui = window.LedgerUi();
   }
+  if (!design && window.StatisticsUi()) {
+    design = StatisticsWindowLayout().Find(control);
+    ui = window.StatisticsUi();
+  }
   if (!design || !ui->Has(control)) return Error("no control " + control);
   Json answer;
   answer["control"] = GbkToUtf8Lossy(control);

@@ -182,7 +182,9 @@ WindowLayout BuildLayout() {
   for (auto page : {SettingsPage(), UsersPage(), ProductsPage(), CardKeysPage(), OrdersPage()})
     w.controls.insert(w.controls.end(), page.begin(), page.end());
   w.menus = {
-      {"用户菜单", "超级列表框_用户", {{"刷新用户", {}}, {"删除用户", {}}, {"积分明细", {}}}},
+      {"用户菜单",
+       "超级列表框_用户",
+       {{"刷新用户", {}}, {"删除用户", {}}, {"积分明细", {}}, {"调整积分", {}}, {"查找用户", {}}}},
       {"商品菜单",
        "超级列表框_商品",
        {{"开启/关闭", {}}, {"一键配置", {}}, {"复制配置", {}}, {"刷新商品", {}}, {"删除商品", {}}}},
@@ -192,6 +194,7 @@ WindowLayout BuildLayout() {
         {"复制卡密", {}},
         {"删除操作", {{"删除已使用", {}}, {"删除未使用", {}}}},
         {"导出操作", {{"导出已使用", {}}, {"导出未使用", {}}}}}},
+      {"订单菜单", "超级列表框_订单", {{"查找订单", {}}, {"显示全部", {}}, {"经营统计", {}}}},
   };
   return w;
 }
@@ -214,6 +217,39 @@ WindowLayout BuildPointsLedgerLayout() {
       Control("标签_积分明细用户", K::Label, 0, "", "", 8, 30, 620, 18),
       ListControl("超级列表框_积分明细", 0, 4, 52, 634, 338,
                   {{"序号", 50}, {"时间", 160}, {"类型", 80}, {"变动", 90}, {"余额", 100}, {"关联", 150}}),
+  };
+  return w;
+}
+
+// One page: the figures of four periods, what the users hold, and the last
+// 30 days' transfer income as bars.
+WindowLayout BuildStatisticsLayout() {
+  WindowLayout w;
+  w.title = "经营统计";
+  w.x = 110;
+  w.y = 70;
+  w.width = 760;
+  w.height = 500;
+  w.tabName = "选择夹_经营统计";
+  w.tabX = 4;
+  w.tabY = 6;
+  w.tabWidth = 744;
+  w.tabHeight = 456;
+  w.pageCaptions = {"经营统计"};
+  w.controls = {
+      ListControl("超级列表框_经营统计", 0, 4, 27, 736, 112,
+                  {{"时段", 60},
+                   {"转账收入", 90},
+                   {"卡密积分", 80},
+                   {"订单数", 66},
+                   {"已完成", 66},
+                   {"已失败", 66},
+                   {"进行中", 66},
+                   {"扣除积分", 90},
+                   {"退还积分", 90}}),
+      Control("标签_积分负债", K::Label, 0, "", "", 8, 146, 720, 18),
+      Control("透明标签_近30日转账收入", K::Label, 0, "", "近30日转账收入（元）", 8, 172),
+      Control("图表_近30日转账收入", K::BarChart, 0, "", "", 4, 192, 736, 258),
   };
   return w;
 }
@@ -246,6 +282,11 @@ const WindowLayout& ManagementWindowLayout() {
 
 const WindowLayout& PointsLedgerWindowLayout() {
   static const WindowLayout layout = BuildPointsLedgerLayout();
+  return layout;
+}
+
+const WindowLayout& StatisticsWindowLayout() {
+  static const WindowLayout layout = BuildStatisticsLayout();
   return layout;
 }
 

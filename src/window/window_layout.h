@@ -16,6 +16,7 @@ enum class ControlKind {
   ComboBox,       // drop-down list, not editable
   Button,
   List,           // report view with a header, whole-row selection
+  BarChart,       // bars drawn from its text: one "label value" line a bar
 };
 
 struct ListColumnSpec {
@@ -66,6 +67,8 @@ struct WindowLayout {
 const WindowLayout& ManagementWindowLayout();
 // The window of its own that lists one user's points ledger.
 const WindowLayout& PointsLedgerWindowLayout();
+// The window of its own that shows the shop's figures.
+const WindowLayout& StatisticsWindowLayout();
 
 // A place on a page, relative to the tab control, in 96-DPI pixels (the
 // window scales them by the screen's DPI).

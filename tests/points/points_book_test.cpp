@@ -154,6 +154,44 @@ TEST_F(PointsBookTest, RefusedChangesWriteNothing) {
   EXPECT_EQ(CheckBooks().mismatched, 0);
 }
 
+TEST_F(PointsBookTest, AnOperatorsAdjustmentIsBookedWithItsReason) {
+  ASSERT_EQ(Written(CreditPoints("u1", "A", 50, "50.5", kLedgerCardKey, "K1")), "50.5");
+  EXPECT_EQ(Written(AdjustPoints("u1", 100, "线下转账补记", "50.5")), "150");  // 50.5 counts 50
+  EXPECT_EQ(Written(AdjustPoints("u1", -150, "退款后扣回", "150")), "0");
+  EXPECT_EQ(Balances(), "u1|0|");
+  EXPECT_EQ(Ledger(), "u1|50|50.5|卡密充值|K1 u1|100|150|手动调整|线下转账补记 u1|-150|0|手动调整|退款后扣回");
+  EXPECT_EQ(BooksLogLine(CheckBooks()), "插件例子消息 | 积分对账：1个用户，全部相符");
+  // An adjustment typed into the database by hand has no ledger row: the check sees it.
+  ASSERT_TRUE(PluginDb().Execute("UPDATE yhxx SET jf='5' WHERE wxid='u1'"));
+  EXPECT_EQ(BooksLogLine(CheckBooks()), "插件例子消息 | 积分对账：1个用户，1个不符：u1");
+}
+
+TEST_F(PointsBookTest, RefusedAdjustmentsWriteNothing) {
+  ASSERT_EQ(Written(CreditPoints("u1", "A", 10, "10", kLedgerTransfer, "x")), "10");
+  ASSERT_EQ(Written(CreditPoints("rich", "R", 2147483600, "2147483600", kLedgerTransfer, "x")), "2147483600");
+  const std::string before = Balances() + " / " + Ledger();
+  struct Case {
+    const char* name;
+    PointsChange change;
+    PointsOutcome expected;
+  };
+  const Case cases[] = {
+      {"below 0", AdjustPoints("u1", -11, "r", "10"), PointsOutcome::TooFew},
+      {"far below 0", AdjustPoints("u1", -1000000000000, "r", "10"), PointsOutcome::TooFew},
+      {"above the limit", AdjustPoints("rich", 48, "r", "2147483600"), PointsOutcome::OverLimit},
+      {"far above the limit", AdjustPoints("u1", 1000000000000, "r", "10"), PointsOutcome::OverLimit},
+      {"a user without a row", AdjustPoints("nobody", 5, "r", "0"), PointsOutcome::NoUser},
+      {"a balance chat has changed since", AdjustPoints("u1", 5, "r", "9"), PointsOutcome::Stale},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.change.outcome, c.expected) << c.name;
+  EXPECT_EQ(cases[5].change.balance, "10");  // what the operator is shown next
+  EXPECT_EQ(Balances() + " / " + Ledger(), before);
+  // The edges themselves are allowed.
+  EXPECT_EQ(Written(AdjustPoints("u1", -10, "r", "10")), "0");
+  EXPECT_EQ(Written(AdjustPoints("rich", 47, "r", "2147483600")), "2147483647");
+  EXPECT_EQ(CheckBooks().mismatched, 0);
+}
+
 TEST_F(PointsBookTest, ABalanceIsNotChangedWhenItsLedgerRowCannotBeWritten) {
   ASSERT_EQ(CreditPoints("u1", "A", 100, "100", kLedgerTransfer, "1").outcome, PointsOutcome::Done);
   ASSERT_TRUE(PluginDb().Execute("ALTER TABLE jfmx RENAME TO jfmx_away"));
@@ -163,6 +201,7 @@ TEST_F(PointsBookTest, ABalanceIsNotChangedWhenItsLedgerRowCannotBeWritten) {
   EXPECT_EQ(CreditPoints("u2", "B", 5, "5", kLedgerTransfer, "1").outcome, PointsOutcome::WriteFailed);
   EXPECT_EQ(ChargeOrder("u1", "10", "C").outcome, PointsOutcome::WriteFailed);
   EXPECT_EQ(DeleteUser("u1").outcome, PointsOutcome::WriteFailed);
+  EXPECT_EQ(AdjustPoints("u1", 5, "r", "100").outcome, PointsOutcome::WriteFailed);
   EXPECT_EQ(Balances(), "u1|100|");
 }
 

@@ -97,8 +97,11 @@ TEST_F(DatabaseTest, ANewFileGetsTheFourTablesTheLedgerAndTheIndexes) {
   EXPECT_EQ(Rows("SELECT m.name||' '||m.tbl_name||'('||i.name||')' FROM sqlite_master m, pragma_index_info(m.name) i "
                  "WHERE m.type='index' ORDER BY m.name",
                  {}),
-            "idx_jfmx_wxid jfmx(wxid),idx_kmxx_km kmxx(km),idx_order_code 订单列表(邀请码),idx_yhxx_wxid yhxx(wxid),"
-            "idx_yhxx_yqm yhxx(yqm)");
+            "idx_jfmx_lx jfmx(lx),idx_jfmx_lx jfmx(bd),idx_jfmx_lx jfmx(gl),idx_jfmx_sj jfmx(sj),idx_jfmx_sj jfmx(lx),"
+            "idx_jfmx_sj jfmx(bd),idx_jfmx_sj jfmx(gl),idx_jfmx_wxid jfmx(wxid),idx_kmxx_km kmxx(km),"
+            "idx_order_code 订单列表(邀请码),idx_order_status 订单列表(状态),idx_order_status 订单列表(时间),"
+            "idx_order_time 订单列表(时间),"
+            "idx_order_time 订单列表(状态),idx_yhxx_wxid yhxx(wxid),idx_yhxx_yqm yhxx(yqm)");
   for (const char* table : {"yhxx", "kmxx", "spxx", "订单列表", "jfmx"}) {
     SqliteTable t;
     ASSERT_TRUE(t.Open(table, PluginDb())) << table;
@@ -125,14 +128,15 @@ TEST_F(DatabaseTest, AnExistingFileGainsTheIndexesAndTheLedgerWithOpeningRows) {
     if (ds.Open(sql, PluginDb()) && ds.Next()) ds.ReadField(1, value);
     return value;
   };
-  EXPECT_EQ(text("SELECT count(*) FROM sqlite_master WHERE type='index'"), "5");
+  // Four lookup indexes, the ledger's by user and four for the figures.
+  EXPECT_EQ(text("SELECT count(*) FROM sqlite_master WHERE type='index'"), "9");
   EXPECT_EQ(text("SELECT group_concat(wxid||':'||bd||':'||ye||':'||lx||':'||gl, ' ') FROM jfmx"),
             "u:5:5:期初: v:0:0:期初: w:１２:１２:期初:");
   EXPECT_EQ(text("SELECT count(*) FROM jfmx WHERE sj NOT LIKE '%年%月%日%'"), "0");
   EXPECT_EQ(text("SELECT group_concat(wxid||jf) FROM yhxx"), "u5,u7,w１２");
   OpenDatabase(ConfigDir());  // a second open changes nothing
   sqlite3* h = PluginDb().Handle();
-  EXPECT_EQ(Raw(h, "SELECT count(*) FROM sqlite_master"), "10");
+  EXPECT_EQ(Raw(h, "SELECT count(*) FROM sqlite_master"), "14");
   EXPECT_EQ(Raw(h, "SELECT count(*) FROM jfmx"), "3");
 }
 
@@ -144,7 +148,8 @@ TEST_F(DatabaseTest, AnExistingFileIsNeverRepaired) {
   } cases[] = {
       {"empty file", {}, "<null>"},
       {"users only", {"CREATE TABLE yhxx(wxid TEXT,name TEXT,jf TEXT,zt TEXT,yqm TEXT)"},
-       "table:yhxx index:idx_yhxx_wxid index:idx_yhxx_yqm table:jfmx index:idx_jfmx_wxid"},
+       "table:yhxx index:idx_yhxx_wxid index:idx_yhxx_yqm table:jfmx index:idx_jfmx_wxid index:idx_jfmx_sj "
+       "index:idx_jfmx_lx"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(DbPath());

@@ -50,6 +50,14 @@ TEST(GbkTextTest, FoldAndTrim) {
   EXPECT_EQ(TrimBytes(" \t a b \r", " \t\r"), "a b");
   EXPECT_EQ(TrimBytes("   ", " "), "");
   EXPECT_EQ(TrimBytes("", " "), "");
+  // What an operator typed: the ideographic space is a blank too, but the
+  // same two bytes as the tail of one character and the head of the next
+  // ("\xB0\xA1" "\xA1\xA1" is 啊 then a blank) are not cut apart.
+  EXPECT_EQ(TrimTypedText("　 原因 a　\r\n"), "原因 a");
+  EXPECT_EQ(TrimTypedText("\xB0\xA1\xA1\xA1"), "\xB0\xA1");
+  EXPECT_EQ(TrimTypedText("\xA1\xA1\xB0\xA1"), "\xB0\xA1");
+  EXPECT_EQ(TrimTypedText("\xC4\xA1\xA1"), "\xC4\xA1\xA1");  // a lead byte A1 left by itself at the end
+  EXPECT_EQ(TrimTypedText(" 　 "), "");
 }
 
 // Each walk of the plug-in, given a text where a euro sign stands right before

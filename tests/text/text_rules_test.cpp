@@ -152,6 +152,49 @@ TEST(TextToIntTest, Cases) {
   }
 }
 
+// What the operator may type as a change of points: a whole number and
+// nothing else, where TextToInt would read a number out of any text.
+TEST(WholeNumberTextTest, Cases) {
+  struct Case {
+    std::string text;
+    bool whole;
+    int64_t value;
+  };
+  const std::vector<Case> cases = {
+      {"+100", true, 100},
+      {"-50", true, -50},
+      {"100", true, 100},
+      {"０", true, 0},
+      {"－５０", true, -50},
+      {"＋１２", true, 12},
+      {" 7 ", true, 7},
+      {"　-3　", true, -3},  // ideographic spaces
+      {"007", true, 7},
+      {"2147483648", true, 2147483648},
+      {"-99999999999999999999", true, -1000000000000},  // saturates, still out of any range
+      {"", false, 0},
+      {"   ", false, 0},
+      {"+", false, 0},
+      {"-", false, 0},
+      {"1.5", false, 0},
+      {"1e3", false, 0},
+      {"10分", false, 0},
+      {"1 000", false, 0},
+      {"+-5", false, 0},
+      {"- 5", false, 0},
+      {"abc", false, 0},
+      {"0x10", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    int64_t value = 0;
+    EXPECT_EQ(WholeNumberText(c.text, value), c.whole);
+    if (c.whole) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+}
+
 TEST(TextToRealTest, RoundsToSinglePrecision) {
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {

@@ -36,7 +36,11 @@ TEST(WindowLayoutTest, NamesAreUniqueAndEveryPlaceIsOnAPage) {
     ASSERT_NE(list, nullptr) << m.name;
     EXPECT_EQ(list->kind, ControlKind::List);
   }
-  EXPECT_EQ(layout.MenuOf("超级列表框_订单"), nullptr);
+  ASSERT_NE(layout.MenuOf("超级列表框_订单"), nullptr);
+  EXPECT_TRUE(MenuHasAction(*layout.MenuOf("超级列表框_订单"), "查找订单"));
+  EXPECT_TRUE(MenuHasAction(*layout.MenuOf("超级列表框_订单"), "显示全部"));
+  EXPECT_TRUE(MenuHasAction(*layout.MenuOf("超级列表框_用户"), "调整积分"));
+  EXPECT_TRUE(MenuHasAction(*layout.MenuOf("超级列表框_用户"), "查找用户"));
   EXPECT_EQ(layout.Find("超级列表框_卡密")->columns.size(), 6u);
   EXPECT_EQ(layout.Find("超级列表框_商品")->columns.size(), 12u);
   EXPECT_EQ(layout.Find("超级列表框_订单")->columns.size(), 8u);

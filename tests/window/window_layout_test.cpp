@@ -43,6 +43,22 @@ TEST(WindowLayoutTest, EveryControlLiesInsideTheTabControl) {
     EXPECT_TRUE(tab.Contains(PageBox(layout, c))) << Describe(c, PageBox(layout, c));
 }
 
+// The windows of their own: "积分明细" and "经营统计".
+TEST(WindowLayoutTest, TheOtherWindowsKeepTheirControlsApartAndInside) {
+  for (const WindowLayout* layout : {&PointsLedgerWindowLayout(), &StatisticsWindowLayout()}) {
+    SCOPED_TRACE(layout->title);
+    LayoutBox tab{0, 0, layout->tabWidth, layout->tabHeight};
+    for (size_t i = 0; i < layout->controls.size(); ++i) {
+      const LayoutBox a = PageBox(*layout, layout->controls[i]);
+      EXPECT_TRUE(tab.Contains(a)) << Describe(layout->controls[i], a);
+      for (size_t j = i + 1; j < layout->controls.size(); ++j) {
+        const LayoutBox b = PageBox(*layout, layout->controls[j]);
+        EXPECT_FALSE(a.Overlaps(b)) << Describe(layout->controls[i], a) << " overlaps " << Describe(layout->controls[j], b);
+      }
+    }
+  }
+}
+
 TEST(WindowLayoutTest, CaptionBoundCountsCharacters) {
   struct Case {
     const char* caption;

@@ -197,6 +197,10 @@ TEST_F(Win32ControlsTest, EveryControlSitsAtItsPlaceWithItsCaption) {
         EXPECT_EQ(ClassOf(control), L"Static");
         EXPECT_EQ(TextOf(control), Wide(design.caption));
         break;
+      case ControlKind::BarChart:
+        EXPECT_EQ(ClassOf(control), L"Static");
+        EXPECT_EQ(style & SS_TYPEMASK, SS_OWNERDRAW);
+        break;
       case ControlKind::Edit:
       case ControlKind::MultiLineEdit:
         EXPECT_EQ(ClassOf(control), L"Edit");

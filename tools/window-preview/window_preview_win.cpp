@@ -1,5 +1,5 @@
 // Shows the native management window with sample data and saves a picture of
-// each page, of the card-key popup menu and of both dialogs, taken from the
+// each page, of the popup menus, of both dialogs and of "经营统计", taken from the
 // screen as the operator sees them (under wine and Xvfb for the screenshots).
 //
 //   window-preview --screenshots DIR   the pictures, as DIR/*.png
@@ -15,6 +15,7 @@
 #include "png_writer.h"
 #include "window/win32_controls.h"
 #include "window/settings_page.h"
+#include "window/statistics_window.h"
 #include "window/win32_support_win.h"
 #include "window/window_layout.h"
 
@@ -141,6 +142,66 @@ void FillSampleData(Controls& ui) {
                        {"wxid_q5r4s3t2", "王五", "加速订单", "10", "QWE456", "已失败", "2024-05-02 18:45:02"}}));
 }
 
+// Right-clicks the list on its page and photographs the popup menu beside the
+// window, after walking it with the keys.
+bool CaptureMenu(Win32Controls& ui, HWND window, const std::string& listName, int page, std::vector<WPARAM> keys,
+                 const std::string& path) {
+  auto list = static_cast<HWND>(ui.NativeControl(listName));
+  ui.OperateSelectPage(page);
+  Pump(300);
+  RECT listBox{};
+  GetWindowRect(list, &listBox);
+  POINT at{listBox.left + 200, listBox.top + 48};
+  CaptureModal(
+      window, L"#32768", L"", path, [window](HWND) { PostMessageW(window, WM_CANCELMODE, 0, 0); },
+      [&] {
+        SetCursorPos(at.x, at.y);
+        INPUT clicks[2] = {};
+        clicks[0].type = clicks[1].type = INPUT_MOUSE;
+        clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+        clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+        SendInput(2, clicks, sizeof(INPUT));
+        std::thread walk([window, keys] {
+          if (!WaitForWindow(L"#32768", L"", 5000)) return;
+          for (WPARAM key : keys) {
+            PostMessageW(window, WM_KEYDOWN, key, 0);
+            Sleep(60);
+          }
+        });
+        Pump(2500);
+        walk.join();
+      });
+  return true;
+}
+
+// "经营统计" with sample figures: the four periods, the liability line and
+// 30 days of transfer income as bars.
+bool CaptureStatistics(const std::string& path) {
+  ShopFigures figures;
+  figures.today = {3050, 200, 4, 1, 1, 2, 35, 10};
+  figures.last7Days = {25630, 1300, 31, 24, 3, 4, 380, 30};
+  figures.last30Days = {98770, 5200, 120, 101, 12, 7, 1460, 120};
+  figures.allTime = {562345, 30100, 980, 900, 73, 7, 12800, 730};
+  figures.users = 1234;
+  figures.pointsHeld = 56789;
+  for (int day = 1; day <= 30; ++day)
+    figures.last30DaysIncome.push_back({"11月" + std::to_string(day) + "日", (day * 7919 % 61) * 100 + day * 5});
+  Win32Controls stats;
+  if (!stats.Create(StatisticsWindowLayout())) return false;
+  stats.SetRows("超级列表框_经营统计", StatisticsRows(figures));
+  stats.SetText("标签_积分负债", LiabilityText(figures));
+  stats.SetText("图表_近30日转账收入", IncomeChartText(figures));
+  stats.Show();
+  auto window = static_cast<HWND>(stats.NativeWindow());
+  SetForegroundWindow(window);
+  Pump(800);
+  RECT area{};
+  GetWindowRect(window, &area);
+  bool ok = CaptureScreen(area, path);
+  stats.Destroy();
+  return ok;
+}
+
 int Screenshots(const std::string& directory) {
   Win32Controls ui;
   if (!ui.Create(ManagementWindowLayout())) {
@@ -165,34 +226,11 @@ int Screenshots(const std::string& directory) {
   }
 
   // The card-key menu, opened by a real right click on the list, with its
-  // "删除操作" submenu open.
-  auto list = static_cast<HWND>(ui.NativeControl("超级列表框_卡密"));
-  ui.OperateSelectPage(3);
-  Pump(300);
-  RECT listBox{};
-  GetWindowRect(list, &listBox);
-  POINT at{listBox.left + 200, listBox.top + 48};
-  CaptureModal(
-      window, L"#32768", L"", directory + "/menu-card-keys.png",
-      [window](HWND) { PostMessageW(window, WM_CANCELMODE, 0, 0); },
-      [&] {
-        SetCursorPos(at.x, at.y);
-        INPUT clicks[2] = {};
-        clicks[0].type = clicks[1].type = INPUT_MOUSE;
-        clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-        clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-        SendInput(2, clicks, sizeof(INPUT));
-        // Walk to "删除操作" and open it once the menu is up.
-        std::thread keys([window] {
-          if (!WaitForWindow(L"#32768", L"", 5000)) return;
-          for (WPARAM key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT}) {
-            PostMessageW(window, WM_KEYDOWN, key, 0);
-            Sleep(60);
-          }
-        });
-        Pump(2500);
-        keys.join();
-      });
+  // "删除操作" submenu open; the users' and the orders' menus as they open.
+  ok = CaptureMenu(ui, window, "超级列表框_卡密", 3, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT},
+                   directory + "/menu-card-keys.png") && ok;
+  ok = CaptureMenu(ui, window, "超级列表框_用户", 1, {}, directory + "/menu-users.png") && ok;
+  ok = CaptureMenu(ui, window, "超级列表框_订单", 4, {}, directory + "/menu-orders.png") && ok;
   Pump(300);
 
   ui.OperateSelectPage(2);
@@ -233,6 +271,7 @@ int Screenshots(const std::string& directory) {
     ok = false;
   }
   ui.Destroy();
+  ok = CaptureStatistics(directory + "/statistics.png") && ok;
   return ok ? 0 : 1;
 }
 

@@ -1,0 +1,58 @@
+#include "window/statistics_window.h"
+
+#include "window/side_window.h"
+#include "window/window_layout.h"
+
+namespace quorvel {
+namespace {
+
+ListRow PeriodRow(const std::string& name, const PeriodFigures& f) {
+  return {name,
+          YuanText(f.transferFen),
+          std::to_string(f.cardKeyPoints),
+          std::to_string(f.orders),
+          std::to_string(f.completed),
+          std::to_string(f.failed),
+          std::to_string(f.inProgress),
+          std::to_string(f.charged),
+          std::to_string(f.refunded)};
+}
+
+}  // namespace
+
+ListRows StatisticsRows(const ShopFigures& figures) {
+  return {PeriodRow("今日", figures.today), PeriodRow("近7日", figures.last7Days),
+          PeriodRow("近30日", figures.last30Days), PeriodRow("全部", figures.allTime)};
+}
+
+std::string LiabilityText(const ShopFigures& figures) {
+  return "用户数：" + std::to_string(figures.users) + "，积分余额合计：" + std::to_string(figures.pointsHeld);
+}
+
+std::string IncomeChartText(const ShopFigures& figures) {
+  std::string text;
+  for (const DayIncome& day : figures.last30DaysIncome) {
+    if (!text.empty()) text += "\r\n";
+    text += day.label + " " + YuanText(day.transferFen);
+  }
+  return text;
+}
+
+StatisticsWindow::~StatisticsWindow() { Close(); }
+
+void StatisticsWindow::Show() {
+  const ShopFigures figures = ReadShopFigures(NowLocal());
+  if (!OpenOrBringForward(ui_, StatisticsWindowLayout())) return;
+  // Without a database every figure reads 0.
+  ui_->SetRows("超级列表框_经营统计", StatisticsRows(figures));
+  ui_->SetText("标签_积分负债", LiabilityText(figures));
+  ui_->SetText("图表_近30日转账收入", IncomeChartText(figures));
+}
+
+void StatisticsWindow::Close() {
+  if (ui_) ui_->Destroy();
+}
+
+Controls* StatisticsWindow::Ui() { return ui_ && ui_->IsOpen() ? ui_.get() : nullptr; }
+
+}  // namespace quorvel
