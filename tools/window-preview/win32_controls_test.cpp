@@ -71,15 +71,29 @@ bool PumpUntil(const std::function<bool()>& done, int milliseconds = 3000) {
 
 void Pump(int milliseconds) { PumpUntil([] { return false; }, milliseconds); }
 
-// Generous: a modal box that appears after the operator thread gave up is
-// never answered, and the test hangs (seen under wine on a loaded machine).
+// A visible window of this process (other tests may show windows of the same
+// kind at the same time). Generous: a modal box that appears after the
+// operator thread gave up is never answered, and the test hangs.
 HWND WaitForWindow(const wchar_t* windowClass, const wchar_t* title, int milliseconds = 60000) {
   for (int waited = 0; waited < milliseconds; waited += 20) {
-    HWND found = FindWindowW(windowClass, title);
-    if (found && IsWindowVisible(found)) return found;
+    for (HWND found = FindWindowExW(nullptr, nullptr, windowClass, title); found;
+         found = FindWindowExW(nullptr, found, windowClass, title)) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(found, &process);
+      if (process == GetCurrentProcessId() && IsWindowVisible(found)) return found;
+    }
     Sleep(20);
   }
   return nullptr;
+}
+
+// Presses a dialog's button as the operator would, again until the dialog is
+// gone: a press that arrives before the dialog takes input is lost.
+void PressUntilGone(HWND dialog, WPARAM button) {
+  for (int tries = 0; tries < 300 && IsWindow(dialog); ++tries) {
+    PostMessageW(dialog, WM_COMMAND, button, 0);
+    Sleep(100);
+  }
 }
 
 std::string Describe(const ControlEvent& e) {
@@ -502,7 +516,7 @@ TEST_F(Win32ControlsTest, MessageBoxesAnswerOkOnlyForOk) {
       if (!box) return;
       owner = GetWindow(box, GW_OWNER);
       text = TextOf(GetDlgItem(box, 0xFFFF));
-      PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(c.press), 0);
+      PressUntilGone(box, static_cast<WPARAM>(c.press));
     });
     bool answer = ui_.ShowMessage("系统提示", "确定要删除选中的卡密吗？", c.buttons);
     operator_.join();
@@ -525,7 +539,7 @@ TEST_F(Win32ControlsTest, InputDialogReturnsTheTypedLineOrNothing) {
     }
     initial = TextOf(edit);
     SetWindowTextW(edit, L"5----新商品----30");
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    PressUntilGone(dialog, IDOK);
   });
   std::optional<std::string> typed = ui_.AskInput("一键配置", prompt, "旧文本");
   operator_.join();
@@ -536,7 +550,7 @@ TEST_F(Win32ControlsTest, InputDialogReturnsTheTypedLineOrNothing) {
 
   std::thread canceller([&] {
     HWND dialog = WaitForWindow(L"#32770", L"请输入：");
-    if (dialog) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    if (dialog) PressUntilGone(dialog, IDCANCEL);
   });
   EXPECT_FALSE(ui_.AskInput("请输入：", "数量", "1").has_value());
   canceller.join();
