@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "chat/pending_results.h"
+#include "chat/product_scan.h"
 #include "host/host_api.h"
 #include "host/plugin_info.h"
 #include "points/books_check.h"
@@ -39,6 +40,10 @@ int OnEventEnable() {
   const std::string dir = CurrentConfigDir();
   Host().AppendLogs("插件例子消息 | 插件启用 | 当前配置目录：" + dir);
   OpenDatabase(dir);
+  {
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    RememberEnabledProducts();
+  }
   // The operator sees at every start whether each balance is what its
   // ledger says.
   const BooksReport books = CheckBooks();

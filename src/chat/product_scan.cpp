@@ -87,6 +87,8 @@ void ScanUnreadable(const PrivateMessage& m, const std::string& pagePath, const 
 
 }  // namespace
 
+void RememberEnabledProducts() { ReadEnabledProducts(LastReadProducts()); }
+
 void RunProductScan(const PrivateMessage& m, const Settings& settings) {
   const std::string pagePath = MiniProgramPagePath(m.text);
   std::vector<ProductRow>& products = LastReadProducts();

@@ -12,6 +12,11 @@ namespace quorvel {
 // belongs to. Call with PluginLock() held.
 void RunProductScan(const PrivateMessage& message, const Settings& settings);
 
+// Reads the enabled products into the list kept for a file that cannot be
+// read later (at enable: a database held from then on still tells an order
+// from a result). Call with PluginLock() held.
+void RememberEnabledProducts();
+
 // Charges the price, records the code and the order, forwards the message and
 // confirms to the user.
 void PlaceOrder(const PrivateMessage& message, const ProductRow& product, const std::string& code,

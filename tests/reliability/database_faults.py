@@ -254,6 +254,27 @@ def kept_at_stop(s):
     check('kept at stop: nothing changed', s.rows() == before)
 
 
+def result_first_after_enable(s):
+    """A hold that starts right after enable, before any message read the
+    products: the first message is a result, and it is still told apart from
+    other chat and kept (the products were read at enable)."""
+    db = sqlite3.connect(s.db_path)
+    db.execute("INSERT INTO 订单列表 VALUES(?,'U','P','3','E1','进行中','2026年1月1日0时0分0秒')", (U,))
+    db.commit()
+    db.close()
+    s.fault('hold')
+    try:
+        during = s.send(shop.result('E1', True))
+    finally:
+        s.release()
+    check('result first after enable: kept',
+          any(l.startswith('插件例子消息 | 订单结果暂存，数据库可写后处理：成功 邀请码：E1') for l in logs(during)),
+          repr(logs(during)))
+    s.send(shop.call('EventLogin', 'bot', '', 1, ''))
+    check('result first after enable: applied once the file is free', s.order_status('E1') == ['已完成'],
+          repr(s.order_status('E1')))
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
@@ -276,7 +297,7 @@ def main():
                 kept_results(s, fault)
             finally:
                 s.close()
-        for case in (short_hold, kept_at_stop):
+        for case in (short_hold, kept_at_stop, result_first_after_enable):
             s = Shop(host, plugin, vfs, work, case.__name__)
             try:
                 case(s)
