@@ -159,7 +159,8 @@ test-wine: build-linux dist build-win64 wine-prefix
 test-wine-only:
 	@select=(-L wine); if scripts/i386-emulated; then select=(-L i386-emulated); \
 	  echo "test-wine: i386 programs are emulated here: $$(ctest --test-dir build/linux -N "$${select[@]}" | grep -c 'Test *#')" \
-	    "of $$(ctest --test-dir build/linux -N -L wine | grep -c 'Test *#') wine tests run (label i386-emulated); left out:"; \
+	    "of $$(ctest --test-dir build/linux -N -L wine | grep -c 'Test *#') wine tests run (label i386-emulated)."; \
+	  echo "Left out here, each run on the x86_64 build instead; the sessions among them (all but those of concurrent lines) also run on the shipped library in the batches:"; \
 	  comm -23 <(ctest --test-dir build/linux -N -L wine | sed -n 's/^ *Test *#[0-9]*: //p' | sort) \
 	    <(ctest --test-dir build/linux -N -L i386-emulated | sed -n 's/^ *Test *#[0-9]*: //p' | sort) | sed 's/^/  /'; fi; \
 	xvfb-run -a -s "-screen 0 1280x1024x24" \
