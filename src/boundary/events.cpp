@@ -7,6 +7,7 @@
 #include "host/host_api.h"
 #include "host/plugin_info.h"
 #include "points/books_check.h"
+#include "storage/backup.h"
 #include "storage/config_dir.h"
 #include "storage/database.h"
 #include "storage/settings.h"
@@ -39,6 +40,7 @@ int OnEventInit(const std::string& configDir) {
 int OnEventEnable() {
   const std::string dir = CurrentConfigDir();
   Host().AppendLogs("插件例子消息 | 插件启用 | 当前配置目录：" + dir);
+  AllowBackups();
   OpenDatabase(dir);
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
@@ -52,6 +54,9 @@ int OnEventEnable() {
 }
 
 int OnEventStop(int changeType) {
+  // A copy being written is given up (its file removed) rather than waited
+  // for: the window's workers are joined next.
+  StopBackups();
   // The host may unload the library next: the window and its workers end now,
   // off the loader lock, so nothing of them runs in a library that is gone.
   CloseManagementWindow();

@@ -2,6 +2,7 @@
 // The few file operations the plug-in needs. Paths are GBK texts, as the host
 // gives them.
 #include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -12,6 +13,7 @@ inline constexpr char kNoPermission[] = "没有写入权限";
 inline constexpr char kNoFolder[] = "文件夹不存在";
 inline constexpr char kNameTooLong[] = "文件名过长或无效";
 inline constexpr char kDiskFull[] = "磁盘空间不足";
+inline constexpr char kFileInFolderPlace[] = "同名文件占用了文件夹的位置";
 
 // Appends the bytes at the end of the file, creating it when missing. On
 // failure `error`, when given, gets the system's reason (GBK).
@@ -25,6 +27,17 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, bool* missing = 
 // crash or a full disk never leaves the file half written. On failure the old
 // file is untouched and `error`, when given, gets the system's reason (GBK).
 bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+// Makes the folder when it is missing (its parent must exist). True when a
+// folder stands at the path afterwards; else `error`, when given, gets why.
+bool MakeFolder(const std::string& path, std::string* error = nullptr);
+// The names (GBK) of the plain files directly in the folder; empty when it
+// cannot be read.
+std::vector<std::string> FileNamesIn(const std::string& folder);
+// Gives the file another name in the same folder, replacing a file of that
+// name in one step, so the new name never shows a half-made file.
+bool RenameFile(const std::string& from, const std::string& to, std::string* error = nullptr);
+// True when the file is gone afterwards (also when it was never there).
+bool RemoveFile(const std::string& path);
 // The folder of the running executable, without a trailing separator. Unlike
 // the other paths here it is UTF-8, as the system names it (the plug-in and
 // the simulator both use it, and only the plug-in speaks GBK).

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,6 +143,64 @@ bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::
     if (error) *error = ErrorText(failure);
   }
   return ok;
+}
+
+bool MakeFolder(const std::string& path, std::string* error) {
+  std::string native;
+  if (path.empty() || !NativePath(path, native)) {
+    if (error) *error = "文件名不是有效的GBK文本";
+    return false;
+  }
+  if (mkdir(native.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (error) *error = ErrorText(errno);
+    return false;
+  }
+  struct stat st {};
+  if (stat(native.c_str(), &st) != 0) {
+    if (error) *error = ErrorText(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    if (error) *error = kFileInFolderPlace;
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::string native;
+  if (folder.empty() || !NativePath(folder, native)) return names;
+  DIR* dir = opendir(native.c_str());
+  if (!dir) return names;
+  const std::string prefix = native.back() == '/' ? native : native + "/";
+  while (dirent* entry = readdir(dir)) {
+    struct stat st {};
+    std::string gbk;
+    if (stat((prefix + entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode) && Utf8ToGbk(entry->d_name, gbk))
+      names.push_back(gbk);
+  }
+  closedir(dir);
+  return names;
+}
+
+bool RenameFile(const std::string& from, const std::string& to, std::string* error) {
+  std::string nativeFrom, nativeTo;
+  if (from.empty() || to.empty() || !NativePath(from, nativeFrom) || !NativePath(to, nativeTo)) {
+    if (error) *error = "文件名不是有效的GBK文本";
+    return false;
+  }
+  if (rename(nativeFrom.c_str(), nativeTo.c_str()) != 0) {
+    if (error) *error = ErrorText(errno);
+    return false;
+  }
+  return true;
+}
+
+bool RemoveFile(const std::string& path) {
+  std::string native;
+  if (path.empty() || !NativePath(path, native)) return false;
+  return unlink(native.c_str()) == 0 || errno == ENOENT;
 }
 
 std::string ExecutableDirectory() {

@@ -133,6 +133,62 @@ bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::
   return ok;
 }
 
+bool MakeFolder(const std::string& path, std::string* error) {
+  std::wstring wide;
+  if (path.empty() || !GbkToWide(path, wide)) {
+    if (error) *error = "文件名不是有效的GBK文本";
+    return false;
+  }
+  if (!CreateDirectoryW(wide.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    if (error) *error = LastErrorText();
+    return false;
+  }
+  DWORD attrs = GetFileAttributesW(wide.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES) {
+    if (error) *error = LastErrorText();
+    return false;
+  }
+  if (!(attrs & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (error) *error = kFileInFolderPlace;
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::wstring wide;
+  if (folder.empty() || !GbkToWide(folder, wide)) return names;
+  if (wide.back() != L'\\' && wide.back() != L'/') wide += L'\\';
+  WIN32_FIND_DATAW found{};
+  HANDLE find = FindFirstFileW((wide + L"*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(WideToGbkLossy(found.cFileName));
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  return names;
+}
+
+bool RenameFile(const std::string& from, const std::string& to, std::string* error) {
+  std::wstring wideFrom, wideTo;
+  if (from.empty() || to.empty() || !GbkToWide(from, wideFrom) || !GbkToWide(to, wideTo)) {
+    if (error) *error = "文件名不是有效的GBK文本";
+    return false;
+  }
+  if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (error) *error = LastErrorText();
+    return false;
+  }
+  return true;
+}
+
+bool RemoveFile(const std::string& path) {
+  std::wstring wide;
+  if (path.empty() || !GbkToWide(path, wide)) return false;
+  return DeleteFileW(wide.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
 std::string ExecutableDirectory() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {

@@ -56,6 +56,7 @@ void ManagementWindow::OnEvent(const ControlEvent& event) {
     case ControlEventKind::Click:
       if (event.control == "按钮_保存配置") settings_.Save();
       else if (event.control == "按钮_载入默认配置") settings_.FillDefaults();
+      else if (event.control == "按钮_立即备份") settings_.BackUpNow();
       else if (event.control == "按钮_添加商品") products_.Add();
       else if (event.control == "按钮_生成卡密") cardKeys_.Generate();
       else if (event.control == "按钮_查询卡密") cardKeys_.Query();

@@ -5,6 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
+#include "storage/backup.h"
+#include "storage/config_dir.h"
+#include "storage/database.h"
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
 
@@ -100,5 +104,14 @@ void FillDefaultSettings(Controls& ui) {
 }
 
 void SettingsPage::FillDefaults() { FillDefaultSettings(ctx_.ui); }
+
+void SettingsPage::BackUpNow() {
+  Controls& ui = ctx_.ui;
+  ctx_.workers.Start([&ui] {
+    const BackupResult result = BackupDatabase(PluginDb(), CurrentConfigDir(), NowLocal());
+    const std::string text = result.written ? "备份完成，已写入：" + result.path : "备份失败：" + result.reason;
+    ui.Post([&ui, text] { ui.ShowMessage(kNoticeTitle, text, MessageButtons::Ok); });
+  });
+}
 
 }  // namespace quorvel

@@ -26,6 +26,9 @@ class SettingsPage {
   void Save();
   // "按钮_载入默认配置": default texts into the boxes; nothing is written.
   void FillDefaults();
+  // "按钮_立即备份": a copy of tovu.db into "备份" on a worker thread, then a
+  // message with the file written or why there is none.
+  void BackUpNow();
 
  private:
   PageContext& ctx_;

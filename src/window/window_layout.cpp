@@ -73,6 +73,7 @@ std::vector<ControlSpec> SettingsPage() {
       Control("选择框_关键词拉群", K::CheckBox, 0, "", "关键词拉群", 681, 282, 95, 20),
       Control("按钮_载入默认配置", K::Button, 0, "", "载入默认配置", 680, 312, 80, 28),
       Control("按钮_保存配置", K::Button, 0, "", "保存配置", 797, 312, 80, 28),
+      Control("按钮_立即备份", K::Button, 0, "", "立即备份", 797, 352, 80, 28),
       Control("透明标签30", K::Label, 0, "", "", 24, 373, 620, 16),
   };
 }

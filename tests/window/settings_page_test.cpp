@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "storage/backup.h"
 #include "storage/settings.h"
 #include "window_fixture.h"
 
@@ -131,6 +134,43 @@ TEST_F(SettingsPageTest, ClosingWithoutSavingChangesNothing) {
   EXPECT_EQ(ui_->Text("编辑框_积分比例"), "7");
   EXPECT_EQ(ui_->Text("编辑框_管理员id"), "");
   EXPECT_EQ(ui_->Text("编辑框_添加好友回复"), "");
+}
+
+// "立即备份" says which file it wrote, or why it wrote none.
+TEST_F(SettingsPageTest, BackUpNowReportsTheFileOrWhyNot) {
+  struct Case {
+    const char* name;
+    bool open;
+    bool fileInTheWay;
+    const char* failure;  // nullptr: a copy is written
+  } cases[] = {
+      {"written", true, false, nullptr},
+      {"a file named 备份 in the way", true, true, "备份失败：同名文件占用了文件夹的位置"},
+      {"no database open", false, false, "备份失败：数据库未打开"},
+  };
+  const std::filesystem::path folder = dir_.Path() / std::filesystem::path(u8"备份");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder);
+    if (c.open) OpenDatabase(dir_.Dir());
+    if (c.fileInTheWay) std::ofstream(folder) << "x";
+    const std::string before = BackupFileName(NowLocal());
+    Click("按钮_立即备份");
+    const std::string after = BackupFileName(NowLocal());
+    std::vector<UiReport> shown = ui_->TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "系统提示");
+    if (c.failure) {
+      EXPECT_EQ(shown[0].text, c.failure);
+      EXPECT_EQ(std::filesystem::is_directory(folder) ? 1 : 0, 0);
+    } else {
+      const std::string prefix = "备份完成，已写入：" + dir_.Dir() + "备份" + PathSeparator();
+      EXPECT_TRUE(shown[0].text == prefix + before || shown[0].text == prefix + after) << shown[0].text;
+      EXPECT_TRUE(std::filesystem::exists(folder / before) || std::filesystem::exists(folder / after));
+    }
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    PluginDb().Close();
+  }
 }
 
 }  // namespace

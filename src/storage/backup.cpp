@@ -1,0 +1,184 @@
+#include "storage/backup.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/files.h"
+#include "storage/sqlite_access.h"
+#include "storage/sqlite_db.h"
+
+namespace quorvel {
+namespace {
+
+// About 1 MB a step with 4 KB pages: a step takes a few milliseconds.
+constexpr int kPagesPerStep = 256;
+// Another connection's write lock on the file: waited out in short sleeps
+// with the plug-in lock released, then given up.
+constexpr auto kBusyPause = std::chrono::milliseconds(20);
+constexpr int kBusyRetries = 250;
+constexpr char kStopped[] = "插件停用，备份已取消";
+constexpr char kTemporarySuffix[] = ".writing";
+
+std::atomic<bool> stopped{false};
+
+std::mutex& BackupMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string SqliteReason(sqlite3* handle, int rc) {
+  const char* message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+  std::string gbk;
+  if (!message || !FromUtf8(message, std::char_traits<char>::length(message), gbk) || gbk.empty())
+    gbk = "错误码" + std::to_string(rc);
+  return gbk;
+}
+
+bool IsBackupName(const std::string& name) {
+  static const std::string prefix = "tovu-", suffix = ".db";
+  if (name.size() != prefix.size() + 8 + suffix.size()) return false;
+  if (name.compare(0, prefix.size(), prefix) != 0 || name.compare(name.size() - suffix.size(), suffix.size(), suffix))
+    return false;
+  return std::all_of(name.begin() + prefix.size(), name.begin() + prefix.size() + 8,
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The destination connection and the backup between them; both released on
+// every path, the backup first.
+class Copy {
+ public:
+  ~Copy() { Finish(); }
+  int Finish() {
+    // The backup reads the plug-in's connection to its very end.
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    int rc = SQLITE_OK;
+    if (backup_) rc = sqlite3_backup_finish(backup_);
+    backup_ = nullptr;
+    if (dest_ && sqlite3_close(dest_) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_IOERR;
+    dest_ = nullptr;
+    return rc;
+  }
+  sqlite3* dest_ = nullptr;
+  sqlite3_backup* backup_ = nullptr;
+};
+
+// Steps the copy to its end; "" when complete, else why not.
+std::string RunCopy(SqliteDB& db, const std::string& temporary) {
+  std::string utf8;
+  if (!ToUtf8(temporary, utf8)) return "文件名不是有效的GBK文本";
+  Copy copy;
+  int rc = sqlite3_open_v2(utf8.c_str(), &copy.dest_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return SqliteReason(copy.dest_, rc);
+  uint64_t generation = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    if (!db.IsOpen()) return "数据库未打开";
+    generation = db.Generation();
+    copy.backup_ = sqlite3_backup_init(copy.dest_, "main", db.Handle(), "main");
+    if (!copy.backup_) return SqliteReason(copy.dest_, sqlite3_errcode(copy.dest_));
+  }
+  int busy = 0;
+  for (;;) {
+    if (stopped.load()) return kStopped;
+    {
+      std::lock_guard<std::recursive_mutex> lock(PluginLock());
+      // A connection closed or opened again since: its pages are not ours.
+      if (!db.IsOpen() || db.Generation() != generation) return "数据库已关闭";
+      rc = sqlite3_backup_step(copy.backup_, kPagesPerStep);
+    }
+    if (rc == SQLITE_DONE) break;
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+      if (++busy > kBusyRetries) return "数据库被其他程序占用";
+      std::this_thread::sleep_for(kBusyPause);
+      continue;
+    }
+    if (rc != SQLITE_OK) return SqliteReason(copy.dest_, rc);
+    busy = 0;
+    // Lets a waiting chat handler take the lock before the next step.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  rc = sqlite3_backup_finish(copy.backup_);
+  copy.backup_ = nullptr;
+  if (rc != SQLITE_OK) return SqliteReason(copy.dest_, rc);
+  // A failed close can mean pages not on the disk.
+  rc = sqlite3_close(copy.dest_);
+  copy.dest_ = nullptr;
+  if (rc != SQLITE_OK) return SqliteReason(nullptr, rc);
+  return "";
+}
+
+void RemoveTemporary(const std::string& temporary) {
+  RemoveFile(temporary);
+  RemoveFile(temporary + "-journal");
+}
+
+}  // namespace
+
+std::string BackupFolder(const std::string& configDir) {
+  return configDir + kBackupFolderName + PathSeparator();
+}
+
+std::string BackupFileName(const LocalDateTime& date) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d%02d%02d", date.year % 10000, date.month % 100, date.day % 100);
+  return std::string("tovu-") + digits + ".db";
+}
+
+BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const LocalDateTime& date) {
+  std::lock_guard<std::mutex> one(BackupMutex());
+  BackupResult result;
+  if (stopped.load()) {
+    result.reason = kStopped;
+    return result;
+  }
+  if (configDir.empty()) {
+    result.reason = "配置目录未知";
+    return result;
+  }
+  {
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    if (!db.IsOpen()) {
+      result.reason = "数据库未打开";
+      return result;
+    }
+  }
+  const std::string folder = BackupFolder(configDir);
+  if (!MakeFolder(folder.substr(0, folder.size() - 1), &result.reason)) return result;
+  const std::string path = folder + BackupFileName(date);
+  const std::string temporary = path + kTemporarySuffix;
+  // What a crash left under the temporary name is never part of a copy.
+  RemoveTemporary(temporary);
+  result.reason = RunCopy(db, temporary);
+  if (result.reason.empty() && RenameFile(temporary, path, &result.reason)) {
+    result.written = true;
+    result.path = path;
+    PruneBackups(folder, kBackupsKept);
+    return result;
+  }
+  RemoveTemporary(temporary);
+  return result;
+}
+
+void PruneBackups(const std::string& folder, size_t keep) {
+  std::vector<std::string> names;
+  for (std::string& name : FileNamesIn(folder))
+    if (IsBackupName(name)) names.push_back(std::move(name));
+  if (names.size() <= keep) return;
+  // The date is in the name: newest last in name order.
+  std::sort(names.begin(), names.end());
+  const std::string prefix = folder.empty() || folder.back() == PathSeparator() ? folder : folder + PathSeparator();
+  for (size_t i = 0; i + keep < names.size(); ++i) RemoveFile(prefix + names[i]);
+}
+
+void StopBackups() { stopped.store(true); }
+void AllowBackups() { stopped.store(false); }
+
+}  // namespace quorvel

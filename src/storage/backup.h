@@ -1,0 +1,48 @@
+#pragma once
+// Copies of tovu.db in the folder "备份" beside it, one a day, named
+// tovu-YYYYMMDD.db; the newest ones are kept. A copy is taken while chat goes
+// on: SQLite's online backup, a few hundred pages at a time.
+#include <cstddef>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace quorvel {
+
+class SqliteDB;
+
+inline constexpr char kBackupFolderName[] = "备份";
+inline constexpr size_t kBackupsKept = 14;
+
+// The folder of the copies for a configuration directory (which ends in a
+// separator), with a separator at its end.
+std::string BackupFolder(const std::string& configDir);
+// "tovu-20240305.db" for that day.
+std::string BackupFileName(const LocalDateTime& date);
+
+struct BackupResult {
+  bool written = false;
+  std::string path;    // the copy's full path (GBK), when written
+  std::string reason;  // why there is no copy (GBK), when not written
+};
+
+// Copies the database open on `db` to BackupFolder(configDir) +
+// BackupFileName(date), replacing a copy of the same day, then keeps the
+// newest kBackupsKept copies. Each step holds PluginLock() for a few hundred
+// pages only, so a chat message never waits long behind it; what the
+// connection writes in between goes into the copy too. The copy is written
+// under a temporary name and renamed when complete: a failed or stopped
+// backup leaves no file and changes nothing else. One backup runs at a time;
+// a second call waits for the first.
+BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const LocalDateTime& date);
+
+// Removes all but the newest `keep` files of the folder named
+// tovu-YYYYMMDD.db; other files are never touched.
+void PruneBackups(const std::string& folder, size_t keep);
+
+// Makes a running backup end at its next step, and any later one end at
+// once, without a file, until AllowBackups (the plug-in is being stopped).
+void StopBackups();
+void AllowBackups();
+
+}  // namespace quorvel

@@ -1,0 +1,251 @@
+// Copies of tovu.db in "备份": a complete and consistent database while the
+// shop keeps writing, the newest fourteen kept, and never a half-written file
+// under a copy's name.
+#include "storage/backup.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/files.h"
+#include "storage/config_dir.h"
+#include "storage/database.h"
+#include "storage/sqlite_db.h"
+#include "temp_dir.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder's name on the disk (the plug-in's texts, these literals too, are GBK).
+const fs::path kFolderOnDisk(u8"备份");
+
+const LocalDateTime kDay{2026, 3, 5, 14, 7, 9};
+
+std::string Query(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string result = "<error>";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+      result = "<none>";
+      if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        result = text ? reinterpret_cast<const char*>(text) : "<null>";
+      }
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A shop file with `users` users in the plug-in's own schema, opened as the
+// plug-in opens it. Each user's row is long, so a few thousand users take
+// many backup steps.
+class BackupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ConfigDir() = dir.Dir();
+    AllowBackups();
+  }
+  void TearDown() override {
+    AllowBackups();
+    PluginDb().Close();
+    ConfigDir().clear();
+  }
+
+  void OpenShop(int users) {
+    OpenDatabase(dir.Dir());
+    ASSERT_TRUE(PluginDb().IsOpen());
+    ASSERT_TRUE(PluginDb().Execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" + std::to_string(users) +
+        ") INSERT INTO yhxx(wxid,name,jf,zt,yqm) SELECT 'wxid_'||i, hex(randomblob(300)), '100', '正常', '' FROM n"));
+  }
+
+  fs::path Folder() const { return dir.Path() / kFolderOnDisk; }
+  std::string Copy(const std::string& name = "tovu-20260305.db") const { return (Folder() / name).string(); }
+
+  test::TempDir dir;
+};
+
+TEST_F(BackupTest, TheCopyIsACompleteDatabaseWithTheSameRows) {
+  OpenShop(50);
+  const BackupResult result = BackupDatabase(PluginDb(), dir.Dir(), kDay);
+  ASSERT_TRUE(result.written) << result.reason;
+  EXPECT_EQ(result.path, dir.Dir() + "备份/tovu-20260305.db");
+  EXPECT_EQ(Names(Folder()), std::set<std::string>{"tovu-20260305.db"});
+  EXPECT_EQ(Query(Copy(), "PRAGMA integrity_check"), "ok");
+  const char* sums[] = {"SELECT count(*)||'/'||sum(jf) FROM yhxx", "SELECT group_concat(name) FROM sqlite_master"};
+  for (const char* sql : sums) EXPECT_EQ(Query(Copy(), sql), Query(dir.File("tovu.db"), sql)) << sql;
+  // A second copy the same day replaces the first.
+  ASSERT_TRUE(PluginDb().Execute("DELETE FROM yhxx WHERE wxid='wxid_1'"));
+  ASSERT_TRUE(BackupDatabase(PluginDb(), dir.Dir(), kDay).written);
+  EXPECT_EQ(Query(Copy(), "SELECT count(*) FROM yhxx"), "49");
+}
+
+// Every write moves 7 points from one user to another in one transaction, so
+// the total is the same in any consistent state; the writes come through the
+// plug-in's own connection (chat handlers) or through another one (a second
+// program on the file) while the copy is taken step by step.
+TEST_F(BackupTest, TheCopyIsConsistentWhileTheShopWrites) {
+  for (bool ownConnection : {true, false}) {
+    SCOPED_TRACE(ownConnection ? "the plug-in's connection" : "another connection");
+    OpenShop(8000);
+    std::atomic<bool> done{false};
+    std::atomic<int> writes{0};
+    std::thread writer([&] {
+      sqlite3* other = nullptr;
+      if (!ownConnection) sqlite3_open(dir.File("tovu.db").c_str(), &other), sqlite3_busy_timeout(other, 5000);
+      // Another connection's write starts the copy over, so it writes a few
+      // times only: the copy ends once it is left alone.
+      const int most = ownConnection ? 1 << 30 : 30;
+      for (int i = 0; i < most && (!done.load() || writes.load() < 5); ++i) {
+        if (!ownConnection) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::string from = "wxid_" + std::to_string(1 + i % 8000), to = "wxid_" + std::to_string(1 + (i * 7) % 8000);
+        const std::string sql = "BEGIN IMMEDIATE; UPDATE yhxx SET jf=jf-7 WHERE wxid='" + from +
+                                "'; UPDATE yhxx SET jf=jf+7 WHERE wxid='" + to + "'; COMMIT;";
+        bool ok;
+        if (ownConnection) {
+          std::lock_guard<std::recursive_mutex> lock(PluginLock());
+          ok = PluginDb().Execute(sql);
+        } else {
+          ok = sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+          if (!ok) sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        if (ok) ++writes;
+      }
+      sqlite3_close(other);
+    });
+    const BackupResult result = BackupDatabase(PluginDb(), dir.Dir(), kDay);
+    done = true;
+    writer.join();
+    ASSERT_TRUE(result.written) << result.reason;
+    EXPECT_GT(writes.load(), 0);
+    EXPECT_EQ(Query(Copy(), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(Query(Copy(), "SELECT count(*)||'/'||sum(jf) FROM yhxx"), "8000/800000");
+    PluginDb().Close();
+    fs::remove_all(Folder());
+    fs::remove(dir.File("tovu.db"));
+  }
+}
+
+TEST_F(BackupTest, TheNewestFourteenCopiesAreKeptAndNothingElseIsTouched) {
+  fs::create_directories(Folder());
+  std::set<std::string> kept;
+  for (int day = 1; day <= 20; ++day) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tovu-202602%02d.db", day);
+    std::ofstream(Folder() / name) << "copy";
+    if (day > 6) kept.insert(name);
+  }
+  const char* others[] = {"tovu-2026.db", "tovu-20250101.db.writing", "tovu-2025010x.db", "notes.txt",
+                          "tovu-20250101.db-journal", "TOVU-20250101.DB"};
+  for (const char* name : others) {
+    std::ofstream(Folder() / name) << "other";
+    kept.insert(name);
+  }
+  fs::create_directories(Folder() / "tovu-20240101.db");  // a folder, not a copy
+  kept.insert("tovu-20240101.db");
+  PruneBackups(BackupFolder(dir.Dir()), kBackupsKept);
+  EXPECT_EQ(Names(Folder()), kept);
+
+  // Through a backup: the new copy counts among the fourteen.
+  OpenShop(3);
+  ASSERT_TRUE(BackupDatabase(PluginDb(), dir.Dir(), LocalDateTime{2026, 3, 1}).written);
+  EXPECT_EQ(Names(Folder()).count("tovu-20260207.db"), 0u);
+  EXPECT_EQ(Names(Folder()).count("tovu-20260301.db"), 1u);
+  EXPECT_EQ(Names(Folder()).size(), kept.size());
+}
+
+struct FailureCase {
+  const char* name;
+  void (*prepare)(const test::TempDir& dir);
+  const char* reason;  // empty: any
+};
+
+TEST_F(BackupTest, AFailedBackupSaysWhyAndLeavesNoFile) {
+  const FailureCase cases[] = {
+      {"a file where the folder should be", [](const test::TempDir& d) { std::ofstream(d.Path() / kFolderOnDisk) << "x"; },
+       kFileInFolderPlace},
+      {"no database open", [](const test::TempDir&) { PluginDb().Close(); }, "数据库未打开"},
+      {"stopped", [](const test::TempDir&) { StopBackups(); }, "插件停用，备份已取消"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenShop(10);
+    c.prepare(dir);
+    const std::set<std::string> before = Names(dir.Path());
+    const std::set<std::string> beforeFolder = Names(Folder());
+    const BackupResult result = BackupDatabase(PluginDb(), dir.Dir(), kDay);
+    EXPECT_FALSE(result.written);
+    EXPECT_TRUE(result.path.empty());
+    EXPECT_EQ(result.reason, c.reason);
+    EXPECT_EQ(Names(dir.Path()), before);
+    EXPECT_TRUE(Names(Folder()).empty() || Names(Folder()) == beforeFolder);
+    EXPECT_FALSE(fs::exists(Copy()));
+    AllowBackups();
+    PluginDb().Close();
+    fs::remove_all(Folder());
+    fs::remove(dir.File("tovu.db"));
+  }
+}
+
+// Watched from another thread while it is written: the copy's own name never
+// stands beside the temporary file, and a backup stopped half-way leaves
+// neither.
+TEST_F(BackupTest, AHalfWrittenCopyNeverHasTheCopysName) {
+  OpenShop(8000);
+  for (bool stopHalfWay : {false, true}) {
+    SCOPED_TRACE(stopHalfWay ? "stopped half-way" : "to the end");
+    fs::remove_all(Folder());
+    std::atomic<bool> done{false}, bothSeen{false}, temporarySeen{false};
+    std::thread watcher([&] {
+      while (!done.load()) {
+        const bool final = fs::exists(Copy());
+        const bool temporary = fs::exists(Copy("tovu-20260305.db.writing"));
+        if (final && temporary) bothSeen = true;
+        if (temporary && !temporarySeen.exchange(true) && stopHalfWay) StopBackups();
+      }
+    });
+    const BackupResult result = BackupDatabase(PluginDb(), dir.Dir(), kDay);
+    done = true;
+    watcher.join();
+    AllowBackups();
+    EXPECT_FALSE(bothSeen.load());
+    if (stopHalfWay) {
+      ASSERT_TRUE(temporarySeen.load());
+      EXPECT_FALSE(result.written);
+      EXPECT_EQ(result.reason, "插件停用，备份已取消");
+      EXPECT_TRUE(Names(Folder()).empty());
+    } else {
+      ASSERT_TRUE(result.written) << result.reason;
+      EXPECT_EQ(Names(Folder()), std::set<std::string>{"tovu-20260305.db"});
+    }
+  }
+}
+
+TEST(BackupNamesTest, FileNameHoldsTheDayInEightDigits) {
+  EXPECT_EQ(BackupFileName({2026, 3, 5}), "tovu-20260305.db");
+  EXPECT_EQ(BackupFileName({2026, 12, 31, 23, 59, 59}), "tovu-20261231.db");
+  EXPECT_EQ(BackupFolder("C:\\shop\\"), std::string("C:\\shop\\备份") + PathSeparator());
+}
+
+}  // namespace
+}  // namespace quorvel
