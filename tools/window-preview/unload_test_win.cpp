@@ -93,7 +93,14 @@ int main() {
   eventEnable();
   menu();
   Pump(300);
-  HWND window = FindWindowW(nullptr, L"tovu转单插件 V1.0");
+  // This process's window: other tests may have theirs open at the same time.
+  HWND window = nullptr;
+  for (HWND w = FindWindowExW(nullptr, nullptr, nullptr, L"tovu转单插件 V1.0"); w && !window;
+       w = FindWindowExW(nullptr, w, nullptr, L"tovu转单插件 V1.0")) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (process == GetCurrentProcessId()) window = w;
+  }
   if (!window) return Fail("the window did not open");
   HWND tab = FindWindowExW(window, nullptr, WC_TABCONTROLW, nullptr);
   Found found;
