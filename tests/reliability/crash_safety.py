@@ -66,9 +66,11 @@ def build_round(rnd, directory, events, pool, generate, batch):
             kinds.append('redeem')
             pool['next'] += 1
         elif r < 0.5:
-            # A key already taken (or never made) changes nothing.
+            # A key handed out before: taken, or never made, changes nothing; but
+            # one whose line a killed round never reached is still unused, and
+            # this redeems it. So it counts as a redemption that may be in flight.
             lines.append(shop.message(user, shop.pool_key(rnd.randrange(max(pool['next'], 1)))))
-            kinds.append(None)
+            kinds.append('redeem')
         elif r < 0.85:
             code = 'c%dx%d' % (pool['round'], i)
             lines.append(shop.order(user, code))
