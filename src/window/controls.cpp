@@ -50,6 +50,65 @@ void Controls::SetComboIndex(const std::string& control, int index) {
   if (c && index >= -1 && index < static_cast<int>(c->items.size())) WriteComboIndex(*c, index);
 }
 
+// --- list content -------------------------------------------------------------------
+
+namespace {
+// A source's rows are read this many at a time: a screenful and more, so
+// scrolling line by line reads the file once a block.
+constexpr size_t kBlockRows = 256;
+}  // namespace
+
+void ListContent::SetColumns(size_t columns) {
+  columns_ = columns;
+  for (ListRow& row : rows_) Pad(row);
+  cache_.clear();
+}
+
+void ListContent::Pad(ListRow& row) const {
+  if (columns_ > 0) row.resize(columns_);
+}
+
+const ListRow* ListContent::RowAt(size_t row) const {
+  if (!source_) return row < rows_.size() ? &rows_[row] : nullptr;
+  if (row >= source_->Count()) return nullptr;
+  if (row < cacheFirst_ || row >= cacheFirst_ + cache_.size()) {
+    // The block around the row: drawing goes up as well as down.
+    const size_t first = row > kBlockRows / 4 ? row - kBlockRows / 4 : 0;
+    ListRows block;
+    cache_.clear();
+    if (!source_->Fetch(first, std::min(kBlockRows, source_->Count() - first), block)) return nullptr;
+    for (ListRow& texts : block) Pad(texts);
+    cache_ = std::move(block);
+    cacheFirst_ = first;
+    if (row >= cacheFirst_ + cache_.size()) return nullptr;
+  }
+  return &cache_[row - cacheFirst_];
+}
+
+ListRows ListContent::All() const {
+  if (!source_) return rows_;
+  ListRows all;
+  const size_t count = source_->Count();
+  all.reserve(count);
+  for (size_t first = 0; first < count; first += kBlockRows * 16) {
+    const size_t n = std::min(kBlockRows * 16, count - first);
+    if (!source_->Fetch(first, n, all)) all.resize(first + n);
+  }
+  all.resize(count);
+  for (ListRow& row : all) Pad(row);
+  return all;
+}
+
+void ListContent::Append(ListRow row) {
+  if (source_) {
+    rows_ = All();
+    source_.reset();
+    cache_.clear();
+  }
+  Pad(row);
+  rows_.push_back(std::move(row));
+}
+
 // --- lists --------------------------------------------------------------------------
 
 void Controls::ClearList(const std::string& list) {
@@ -64,10 +123,10 @@ void Controls::AppendRow(const std::string& list, const ListRow& texts) {
   AddRow(*c, std::move(row));
 }
 
-void Controls::SetRows(const std::string& list, ListRows rows) {
+void Controls::SetRows(const std::string& list, ListContent rows) {
   const ControlSpec* c = Find(list, {ControlKind::List});
   if (!c) return;
-  for (ListRow& row : rows) row.resize(c->columns.size());
+  rows.SetColumns(c->columns.size());
   ReplaceRows(*c, std::move(rows));
 }
 
@@ -78,15 +137,14 @@ int Controls::RowCount(const std::string& list) const {
 
 ListRow Controls::Row(const std::string& list, int row) const {
   const ControlSpec* c = Find(list, {ControlKind::List});
-  if (!c) return {};
-  const ListRows& rows = ListRowsOf(*c);
-  if (row < 0 || static_cast<size_t>(row) >= rows.size()) return {};
-  return rows[static_cast<size_t>(row)];
+  if (!c || row < 0) return {};
+  const ListRow* texts = ListRowsOf(*c).RowAt(static_cast<size_t>(row));
+  return texts ? *texts : ListRow();
 }
 
 ListRows Controls::Rows(const std::string& list) const {
   const ControlSpec* c = Find(list, {ControlKind::List});
-  return c ? ListRowsOf(*c) : ListRows();
+  return c ? ListRowsOf(*c).All() : ListRows();
 }
 
 int Controls::SelectedRow(const std::string& list) const {

@@ -36,6 +36,49 @@ namespace quorvel {
 using ListRow = std::vector<std::string>;
 using ListRows = std::vector<ListRow>;
 
+// Rows a list does not hold itself: a long list keeps them elsewhere (a
+// snapshot on disk) and asks for the few it shows. Called on the window's
+// thread only.
+class ListRowSource {
+ public:
+  virtual ~ListRowSource() = default;
+  virtual size_t Count() const = 0;
+  // Appends rows [first, first + count) to `rows`, each one text per column
+  // as read; false (nothing appended) when they cannot be read now.
+  virtual bool Fetch(size_t first, size_t count, ListRows& rows) const = 0;
+};
+
+// A list's rows: held in memory, or read from a source a block at a time as
+// they are shown. Either way every row has one text per column of the list.
+class ListContent {
+ public:
+  ListContent() = default;
+  ListContent(ListRows rows) : rows_(std::move(rows)) {}  // NOLINT: rows are content
+  explicit ListContent(std::shared_ptr<const ListRowSource> source) : source_(std::move(source)) {}
+
+  size_t size() const { return source_ ? source_->Count() : rows_.size(); }
+  bool empty() const { return size() == 0; }
+  // Every row gets exactly this many texts (missing ones "").
+  void SetColumns(size_t columns);
+  // The row, or null when it does not exist or cannot be read now. Valid
+  // until the next call on this content.
+  const ListRow* RowAt(size_t row) const;
+  // All rows; an unreadable block of a source reads as rows of empty texts.
+  ListRows All() const;
+  // Held rows only: a source's rows are taken into memory first.
+  void Append(ListRow row);
+
+ private:
+  void Pad(ListRow& row) const;
+
+  ListRows rows_;
+  std::shared_ptr<const ListRowSource> source_;
+  size_t columns_ = 0;  // 0: as given
+  // The block of a source's rows read last.
+  mutable ListRows cache_;
+  mutable size_t cacheFirst_ = 0;
+};
+
 enum class ControlEventKind {
   PageChanged,  // index: the new current page (after its controls are shown)
   Click,        // control: the button
@@ -108,7 +151,7 @@ class Controls {
   // A row holds exactly one text per column, as the report view shows it.
   void AppendRow(const std::string& list, const ListRow& texts);
   // Replaces every row at once (redrawing suspended on a real screen).
-  void SetRows(const std::string& list, ListRows rows);
+  void SetRows(const std::string& list, ListContent rows);
   int RowCount(const std::string& list) const;
   // Empty when the row does not exist.
   ListRow Row(const std::string& list, int row) const;
@@ -167,10 +210,10 @@ class Controls {
   virtual int ReadComboIndex(const ControlSpec& combo) const = 0;
   virtual void WriteComboIndex(const ControlSpec& combo, int index) = 0;
   // A list's rows, each already one text per column.
-  virtual const ListRows& ListRowsOf(const ControlSpec& list) const = 0;
+  virtual const ListContent& ListRowsOf(const ControlSpec& list) const = 0;
   virtual void ClearRows(const ControlSpec& list) = 0;
   virtual void AddRow(const ControlSpec& list, ListRow row) = 0;
-  virtual void ReplaceRows(const ControlSpec& list, ListRows rows) = 0;
+  virtual void ReplaceRows(const ControlSpec& list, ListContent rows) = 0;
   virtual int ReadSelectedRow(const ControlSpec& list) const = 0;
   virtual void WriteSelectedRow(const ControlSpec& list, int row) = 0;
 

@@ -52,18 +52,18 @@ int HeadlessControls::ReadComboIndex(const ControlSpec& combo) const { return At
 
 void HeadlessControls::WriteComboIndex(const ControlSpec& combo, int index) { At(combo).index = index; }
 
-const ListRows& HeadlessControls::ListRowsOf(const ControlSpec& list) const { return At(list).rows; }
+const ListContent& HeadlessControls::ListRowsOf(const ControlSpec& list) const { return At(list).rows; }
 
 // The selection goes with the rows, as in a report view.
 void HeadlessControls::ClearRows(const ControlSpec& list) {
   State& s = At(list);
-  s.rows.clear();
+  s.rows = ListContent();
   s.index = -1;
 }
 
-void HeadlessControls::AddRow(const ControlSpec& list, ListRow row) { At(list).rows.push_back(std::move(row)); }
+void HeadlessControls::AddRow(const ControlSpec& list, ListRow row) { At(list).rows.Append(std::move(row)); }
 
-void HeadlessControls::ReplaceRows(const ControlSpec& list, ListRows rows) {
+void HeadlessControls::ReplaceRows(const ControlSpec& list, ListContent rows) {
   State& s = At(list);
   s.rows = std::move(rows);
   s.index = -1;

@@ -37,10 +37,10 @@ class HeadlessControls : public Controls {
   void WriteChecked(const ControlSpec& box, bool checked) override;
   int ReadComboIndex(const ControlSpec& combo) const override;
   void WriteComboIndex(const ControlSpec& combo, int index) override;
-  const ListRows& ListRowsOf(const ControlSpec& list) const override;
+  const ListContent& ListRowsOf(const ControlSpec& list) const override;
   void ClearRows(const ControlSpec& list) override;
   void AddRow(const ControlSpec& list, ListRow row) override;
-  void ReplaceRows(const ControlSpec& list, ListRows rows) override;
+  void ReplaceRows(const ControlSpec& list, ListContent rows) override;
   int ReadSelectedRow(const ControlSpec& list) const override;
   void WriteSelectedRow(const ControlSpec& list, int row) override;
   void SwitchPage(int index) override;
@@ -60,7 +60,7 @@ class HeadlessControls : public Controls {
     std::string text;
     bool checked = false;
     int index = -1;  // combo item, or list selection
-    ListRows rows;
+    ListContent rows;
   };
   // The state of a control the base class has found.
   State& At(const ControlSpec& control) { return controls_.at(control.name); }

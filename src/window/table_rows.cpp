@@ -7,6 +7,7 @@
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
+#include "window/list_snapshot.h"
 #include "window/page_context.h"
 
 namespace quorvel {
@@ -95,7 +96,17 @@ bool QueryListRows(const std::string& sql, const SqlParams& params, int columns,
 
 ListRead ReadListRows(const std::string& sql, const SqlParams& params, int columns) {
   ListRead read;
-  read.ok = QueryListRows(sql, params, columns, read.rows, &read.error);
+  bool busy = false;
+  if (auto copy = SnapshotListRows(sql, params, columns, read.error, busy)) {
+    read.ok = true;
+    read.rows = ListContent(std::move(copy));
+    return read;
+  }
+  // A file held by another program would only be waited for again.
+  if (busy) return read;
+  ListRows rows;
+  read.ok = QueryListRows(sql, params, columns, rows, &read.error);
+  read.rows = std::move(rows);
   return read;
 }
 

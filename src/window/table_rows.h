@@ -33,9 +33,12 @@ bool QueryListRows(const std::string& sql, const SqlParams& params, int columns,
 // A list's rows as read, or why they could not be read.
 struct ListRead {
   bool ok = false;
-  ListRows rows;
+  ListContent rows;
   std::string error;
 };
+// A whole table's rows, however many: copied aside on disk for the list to
+// read as it shows them (a million rows would take hundreds of megabytes of
+// the host's memory), or held in memory when no copy can be written.
 ListRead ReadListRows(const std::string& sql, const SqlParams& params, int columns);
 
 // A write: "" when done, else why nothing was changed.

@@ -25,8 +25,10 @@ ListRead ReadUsers(const std::string& search, bool& more) {
   more = false;
   if (search.empty()) return ReadListRows(std::string(kSelect) + " ORDER BY rowid", {}, 4);
   ListRead read;
+  ListRows found;
   read.ok = FindListRows(std::string(kSelect) + " WHERE wxid LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\' ORDER BY rowid",
-                         search, 4, read.rows, more, &read.error);
+                         search, 4, found, more, &read.error);
+  read.rows = std::move(found);
   return read;
 }
 

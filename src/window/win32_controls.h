@@ -39,10 +39,10 @@ class Win32Controls : public Controls {
   void WriteChecked(const ControlSpec& box, bool checked) override;
   int ReadComboIndex(const ControlSpec& combo) const override;
   void WriteComboIndex(const ControlSpec& combo, int index) override;
-  const ListRows& ListRowsOf(const ControlSpec& list) const override;
+  const ListContent& ListRowsOf(const ControlSpec& list) const override;
   void ClearRows(const ControlSpec& list) override;
   void AddRow(const ControlSpec& list, ListRow row) override;
-  void ReplaceRows(const ControlSpec& list, ListRows rows) override;
+  void ReplaceRows(const ControlSpec& list, ListContent rows) override;
   int ReadSelectedRow(const ControlSpec& list) const override;
   void WriteSelectedRow(const ControlSpec& list, int row) override;
   void SwitchPage(int index) override;

@@ -38,7 +38,7 @@ struct Win32Controls::Impl {
     HWND window = nullptr;
     int id = 0;
     bool autoSize = false;  // a label as large as its caption
-    ListRows rows;          // lists: one text per column in every row
+    ListContent rows;       // lists: one text per column in every row
   };
   struct PopupMenu {
     const MenuSpec* design = nullptr;

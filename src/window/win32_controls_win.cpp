@@ -33,9 +33,9 @@ namespace {
 
 using namespace win32;
 
-// A list holds its rows itself and the list view asks for the texts it
-// shows (LVS_OWNERDATA): 100,000 rows are taken in at once instead of one
-// window message per cell.
+// A list holds its rows itself (or where to read them) and the list view asks
+// for the texts it shows (LVS_OWNERDATA): 100,000 rows are taken in at once
+// instead of one window message per cell.
 class RedrawSuspended {
  public:
   explicit RedrawSuspended(HWND window) : window_(window) { SendMessageW(window_, WM_SETREDRAW, FALSE, 0); }
@@ -168,21 +168,21 @@ void Win32Controls::WriteComboIndex(const ControlSpec& combo, int index) {
 
 // --- lists ------------------------------------------------------------------------------------
 
-const ListRows& Win32Controls::ListRowsOf(const ControlSpec& list) const { return impl_->At(list).rows; }
+const ListContent& Win32Controls::ListRowsOf(const ControlSpec& list) const { return impl_->At(list).rows; }
 
 void Win32Controls::ClearRows(const ControlSpec& list) {
   Impl::Control& c = impl_->At(list);
   SendMessageW(c.window, LVM_DELETEALLITEMS, 0, 0);  // the selection goes too
-  c.rows.clear();
+  c.rows = ListContent();
 }
 
 void Win32Controls::AddRow(const ControlSpec& list, ListRow row) {
   Impl::Control& c = impl_->At(list);
-  c.rows.push_back(std::move(row));
+  c.rows.Append(std::move(row));
   SendMessageW(c.window, LVM_SETITEMCOUNT, c.rows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
 }
 
-void Win32Controls::ReplaceRows(const ControlSpec& list, ListRows rows) {
+void Win32Controls::ReplaceRows(const ControlSpec& list, ListContent rows) {
   Impl::Control& c = impl_->At(list);
   RedrawSuspended quiet(c.window);
   SendMessageW(c.window, LVM_DELETEALLITEMS, 0, 0);

@@ -152,11 +152,11 @@ LRESULT Win32Controls::Impl::OnListNotify(const Control& list, NMHDR* header) {
       LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
       if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return 0;
       std::wstring text;
-      if (item.iItem >= 0 && static_cast<size_t>(item.iItem) < list.rows.size()) {
-        const ListRow& row = list.rows[static_cast<size_t>(item.iItem)];
-        if (item.iSubItem >= 0 && static_cast<size_t>(item.iSubItem) < row.size())
-          text = GbkToWide(row[static_cast<size_t>(item.iSubItem)]);
-      }
+      // A row that cannot be read now is drawn empty, and asked for again
+      // when it is drawn next.
+      const ListRow* row = item.iItem >= 0 ? list.rows.RowAt(static_cast<size_t>(item.iItem)) : nullptr;
+      if (row && item.iSubItem >= 0 && static_cast<size_t>(item.iSubItem) < row->size())
+        text = GbkToWide((*row)[static_cast<size_t>(item.iSubItem)]);
       size_t length = std::min(text.size(), static_cast<size_t>(item.cchTextMax) - 1);
       text.copy(item.pszText, length);
       item.pszText[length] = L'\0';
