@@ -8,6 +8,7 @@
 #   make bench        the benchmarks, ratios against baselines of the same run
 #   make screenshots  pictures of the shipped library's window under wine
 #   make fuzz / crash / load   the longer fuzz, crash-safety and load runs
+#   make list-memory  the memory a million-row list costs the shipped library under wine
 #   make clean        removes every tree the targets above build
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
@@ -28,7 +29,7 @@ SHIPPED := dist/win32/Quorvel系列.cat.dll
 
 .PHONY: all setup build build-linux build-win32 build-win64 dist wine-prefix run demo bench screenshots clean
 .PHONY: test test-stages test-linux test-wine test-asan test-tsan test-fuzz
-.PHONY: build-asan build-tsan build-fuzz fuzz crash load reliability-figures
+.PHONY: build-asan build-tsan build-fuzz fuzz crash load reliability-figures list-memory
 
 all: build
 
@@ -213,6 +214,11 @@ load: build-linux
 # The figures of the crash test and the load session that test-linux ran.
 reliability-figures:
 	@cat build/linux/reliability/crash.txt build/linux/reliability/load.txt
+
+# The memory the window's lists of a million rows cost the host's process:
+# the shipped library under wine, in a display of its own.
+list-memory: build-linux dist wine-prefix
+	@xvfb-run -a -s "-screen 0 1280x1024x24" scripts/list-memory
 
 # A picture of each page of the shipped library's window under wine, at 96 DPI.
 screenshots: dist

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/never_destroyed.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
@@ -24,14 +25,15 @@ struct Released {
   uint64_t generation;
 };
 
+// Kept to the very end: a list may let go of its copy late.
 std::mutex& ReleasedMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static NeverDestroyed<std::mutex> mutex;
+  return mutex.Get();
 }
 
 std::vector<Released>& ReleasedTables() {
-  static std::vector<Released> tables;
-  return tables;
+  static NeverDestroyed<std::vector<Released>> tables;
+  return tables.Get();
 }
 
 // Under PluginLock(). A copy made on an earlier connection went with it.

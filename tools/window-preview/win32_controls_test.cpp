@@ -386,7 +386,7 @@ TEST_F(Win32ControlsTest, TextsCrossAsGbkAndShowAsChinese) {
 }
 
 TEST_F(Win32ControlsTest, ListsHoldOneTextPerColumnAndFillQuickly) {
-  ui_.SetRows("超级列表框_卡密", {{"1", "TOVUshort"}, {"2", "a", "b", "c", "d", "e", "f", "extra"}});
+  ui_.SetRows("超级列表框_卡密", ListRows{{"1", "TOVUshort"}, {"2", "a", "b", "c", "d", "e", "f", "extra"}});
   EXPECT_EQ(ui_.Row("超级列表框_卡密", 0), (ListRow{"1", "TOVUshort", "", "", "", ""}));
   EXPECT_EQ(ui_.Row("超级列表框_卡密", 1), (ListRow{"2", "a", "b", "c", "d", "e"}));
   ui_.SetSelectedRow("超级列表框_卡密", 1);
@@ -422,6 +422,45 @@ TEST_F(Win32ControlsTest, ListsHoldOneTextPerColumnAndFillQuickly) {
   EXPECT_EQ(ui_.Row("超级列表框_卡密", 99999), rows[99999]);
   EXPECT_EQ(ui_.Rows("超级列表框_卡密"), rows);
   EXPECT_EQ(ui_.SelectedRow("超级列表框_卡密"), -1);
+}
+
+// Rows of a source: computed from their position, and counted as read.
+class CountingRows : public ListRowSource {
+ public:
+  explicit CountingRows(size_t count) : count_(count) {}
+  size_t Count() const override { return count_; }
+  bool Fetch(size_t first, size_t count, ListRows& rows) const override {
+    ++fetches;
+    for (size_t i = first; i < first + count; ++i) rows.push_back({std::to_string(i + 1), "TOVU" + std::to_string(i)});
+    return true;
+  }
+  mutable int fetches = 0;
+
+ private:
+  size_t count_;
+};
+
+// A million rows kept elsewhere: the list view asks for the texts it shows,
+// and only the blocks around them are read.
+TEST_F(Win32ControlsTest, AListOfASourceReadsOnlyTheRowsItShows) {
+  auto source = std::make_shared<CountingRows>(1000000);
+  ui_.SetRows("超级列表框_卡密", ListContent(source));
+  HWND list = Control("超级列表框_卡密");
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 1000000);
+  SendMessageW(list, LVM_ENSUREVISIBLE, 777777, FALSE);
+  UpdateWindow(list);
+  wchar_t shown[64] = {};
+  LVITEMW cell{};
+  cell.iSubItem = 1;
+  cell.pszText = shown;
+  cell.cchTextMax = 64;
+  SendMessageW(list, LVM_GETITEMTEXTW, 777777, reinterpret_cast<LPARAM>(&cell));
+  EXPECT_EQ(std::wstring(shown), L"TOVU777777");
+  cell.iSubItem = 2;  // a column the source has no text for
+  SendMessageW(list, LVM_GETITEMTEXTW, 777777, reinterpret_cast<LPARAM>(&cell));
+  EXPECT_EQ(std::wstring(shown), L"");
+  EXPECT_EQ(ui_.Row("超级列表框_卡密", 999999), (ListRow{"1000000", "TOVU999999", "", "", "", ""}));
+  EXPECT_LE(source->fetches, 6);
 }
 
 TEST_F(Win32ControlsTest, PostedTasksRunOnTheWindowThread) {
