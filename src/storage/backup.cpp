@@ -161,11 +161,6 @@ std::string BackupFileName(const LocalDateTime& date) {
 BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const LocalDateTime& date) {
   std::lock_guard<std::mutex> one(BackupMutex());
   BackupResult result;
-  if (stopped.load()) {
-    result.reason = kStopped;
-    result.stopped = true;
-    return result;
-  }
   if (configDir.empty()) {
     result.reason = "配置目录未知";
     return result;
@@ -183,9 +178,15 @@ BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const Lo
   if (!MakeFolder(folderPath, &result.reason, &madeFolder)) return result;
   const std::string path = folder + BackupFileName(date);
   const std::string temporary = path + kTemporarySuffix;
-  // What a crash left under the temporary name is never part of a copy.
-  RemoveTemporary(temporary);
-  result.reason = RunCopy(db, temporary);
+  if (stopped.load()) {
+    // Only after the quick checks above: a backup that could never have been
+    // written says why, even when the plug-in stops before it began.
+    result.reason = kStopped;
+  } else {
+    // What a crash left under the temporary name is never part of a copy.
+    RemoveTemporary(temporary);
+    result.reason = RunCopy(db, temporary);
+  }
   if (result.reason.empty() && RenameFile(temporary, path, &result.reason)) {
     result.written = true;
     result.path = path;

@@ -42,7 +42,9 @@ BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const Lo
 void PruneBackups(const std::string& folder, size_t keep);
 
 // Makes a running backup end at its next step, and any later one end at
-// once, without a file, until AllowBackups (the plug-in is being stopped).
+// once (after the checks of the database and the folder, so a backup that
+// cannot be written still says why), without a file, until AllowBackups (the
+// plug-in is being stopped).
 void StopBackups();
 void AllowBackups();
 
