@@ -6,7 +6,9 @@
 #include "chat/product_scan.h"
 #include "host/host_api.h"
 #include "host/plugin_info.h"
+#include "platform/clock.h"
 #include "points/books_check.h"
+#include "storage/automatic_backups.h"
 #include "storage/backup.h"
 #include "storage/config_dir.h"
 #include "storage/database.h"
@@ -15,6 +17,16 @@
 #include "window/management_window.h"
 
 namespace quorvel {
+namespace {
+
+// The automatic backups that failed since the last event: their lines are
+// written here, on an event's thread, never by the backup's own.
+void LogAutomaticBackupFailures() {
+  for (const std::string& reason : TakeAutomaticBackupFailures())
+    Host().AppendLogs("插件例子消息 | 自动备份失败：" + reason);
+}
+
+}  // namespace
 
 int OnLoadingInfo(int hostValue) {
   PluginInfo& info = GlobalPluginInfo();
@@ -50,16 +62,21 @@ int OnEventEnable() {
   // ledger says.
   const BooksReport books = CheckBooks();
   if (books.checked) Host().AppendLogs(BooksLogLine(books));
+  // A copy at every start, taken beside the chat; then one a day.
+  StartAutomaticBackup(NowLocal());
   return 0;
 }
 
 int OnEventStop(int changeType) {
   // A copy being written is given up (its file removed) rather than waited
-  // for: the window's workers are joined next.
+  // for: the window's workers and the automatic backup are joined next.
   StopBackups();
   // The host may unload the library next: the window and its workers end now,
   // off the loader lock, so nothing of them runs in a library that is gone.
   CloseManagementWindow();
+  // Nor does an automatic backup; a failure it left is written now.
+  EndAutomaticBackups();
+  LogAutomaticBackupFailures();
   // Nothing kept for later is dropped unseen: what cannot be applied now is
   // logged, one line each.
   LogPendingResultsAtStop();
@@ -72,7 +89,12 @@ int OnEventStop(int changeType) {
   return 0;
 }
 
-void OnAnyEvent() { ApplyPendingResults(); }
+void OnAnyEvent() {
+  ApplyPendingResults();
+  LogAutomaticBackupFailures();
+  // The first event of a new day starts that day's backup.
+  StartAutomaticBackupOnNewDay(NowLocal());
+}
 
 int OnEventLogin(const std::string& nickname, int changeType) {
   Host().AppendLogs("插件例子消息 | 账号登录成功或下线消息，账号昵称" + nickname + "，变化类型：" +

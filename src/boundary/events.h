@@ -10,7 +10,8 @@ int OnLoadingInfo(int hostValue);
 int OnEventInit(const std::string& configDir);
 int OnEventEnable();
 int OnEventStop(int changeType);
-// Before every other event: the order results kept for later are applied.
+// Before every other event: the order results kept for later are applied,
+// the automatic backups that failed are logged and a new day starts its backup.
 void OnAnyEvent();
 void OnMenu();
 int OnEventFriendMsg(const std::string& robotWxid, int messageType, const std::string& senderWxid,

@@ -29,7 +29,13 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, bool* missing = 
 bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 // Makes the folder when it is missing (its parent must exist). True when a
 // folder stands at the path afterwards; else `error`, when given, gets why.
-bool MakeFolder(const std::string& path, std::string* error = nullptr);
+// `made`, when given, tells whether this call made it.
+bool MakeFolder(const std::string& path, std::string* error = nullptr, bool* made = nullptr);
+// Removes the folder when it is empty; true when no folder stands at the path
+// afterwards.
+bool RemoveEmptyFolder(const std::string& path);
+// Writes what the system still holds of the file out to the disk.
+bool FlushFileToDisk(const std::string& path, std::string* error = nullptr);
 // The names (GBK) of the plain files directly in the folder; empty when it
 // cannot be read.
 std::vector<std::string> FileNamesIn(const std::string& folder);

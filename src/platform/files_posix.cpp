@@ -145,13 +145,16 @@ bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::
   return ok;
 }
 
-bool MakeFolder(const std::string& path, std::string* error) {
+bool MakeFolder(const std::string& path, std::string* error, bool* made) {
+  if (made) *made = false;
   std::string native;
   if (path.empty() || !NativePath(path, native)) {
     if (error) *error = "文件名不是有效的GBK文本";
     return false;
   }
-  if (mkdir(native.c_str(), 0755) != 0 && errno != EEXIST) {
+  if (mkdir(native.c_str(), 0755) == 0) {
+    if (made) *made = true;
+  } else if (errno != EEXIST) {
     if (error) *error = ErrorText(errno);
     return false;
   }
@@ -162,6 +165,26 @@ bool MakeFolder(const std::string& path, std::string* error) {
   }
   if (!S_ISDIR(st.st_mode)) {
     if (error) *error = kFileInFolderPlace;
+    return false;
+  }
+  return true;
+}
+
+bool RemoveEmptyFolder(const std::string& path) {
+  std::string native;
+  if (path.empty() || !NativePath(path, native)) return false;
+  return rmdir(native.c_str()) == 0 || errno == ENOENT;
+}
+
+bool FlushFileToDisk(const std::string& path, std::string* error) {
+  std::string native;
+  if (path.empty() || !NativePath(path, native)) {
+    if (error) *error = "文件名不是有效的GBK文本";
+    return false;
+  }
+  UniqueDescriptor fd(open(native.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd || fsync(fd.Get()) != 0) {
+    if (error) *error = ErrorText(errno);
     return false;
   }
   return true;

@@ -133,13 +133,16 @@ bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::
   return ok;
 }
 
-bool MakeFolder(const std::string& path, std::string* error) {
+bool MakeFolder(const std::string& path, std::string* error, bool* made) {
+  if (made) *made = false;
   std::wstring wide;
   if (path.empty() || !GbkToWide(path, wide)) {
     if (error) *error = "文件名不是有效的GBK文本";
     return false;
   }
-  if (!CreateDirectoryW(wide.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+  if (CreateDirectoryW(wide.c_str(), nullptr)) {
+    if (made) *made = true;
+  } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
     if (error) *error = LastErrorText();
     return false;
   }
@@ -153,6 +156,32 @@ bool MakeFolder(const std::string& path, std::string* error) {
     return false;
   }
   return true;
+}
+
+bool RemoveEmptyFolder(const std::string& path) {
+  std::wstring wide;
+  if (path.empty() || !GbkToWide(path, wide)) return false;
+  return RemoveDirectoryW(wide.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ||
+         GetLastError() == ERROR_PATH_NOT_FOUND;
+}
+
+bool FlushFileToDisk(const std::string& path, std::string* error) {
+  std::wstring wide;
+  if (path.empty() || !GbkToWide(path, wide)) {
+    if (error) *error = "文件名不是有效的GBK文本";
+    return false;
+  }
+  // Flushing needs a handle that may write.
+  HANDLE f = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) {
+    if (error) *error = LastErrorText();
+    return false;
+  }
+  const bool ok = FlushFileBuffers(f) != FALSE;
+  if (!ok && error) *error = LastErrorText();
+  CloseHandle(f);
+  return ok;
 }
 
 std::vector<std::string> FileNamesIn(const std::string& folder) {

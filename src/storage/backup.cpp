@@ -17,12 +17,13 @@
 namespace quorvel {
 namespace {
 
-// About 1 MB a step with 4 KB pages: a step takes a few milliseconds.
-constexpr int kPagesPerStep = 256;
-// Another connection's write lock on the file: waited out in short sleeps
-// with the plug-in lock released, then given up.
-constexpr auto kBusyPause = std::chrono::milliseconds(20);
-constexpr int kBusyRetries = 250;
+// About 256 KB a step with 4 KB pages: a step holds the plug-in lock for a
+// millisecond or two, so a chat message never waits long behind it.
+constexpr int kPagesPerStep = 64;
+// Another program's lock on the file is waited out in sleeps with the plug-in
+// lock released; a copy still refused after this long is given up.
+constexpr auto kBusyPause = std::chrono::milliseconds(50);
+constexpr auto kBusyGiveUp = std::chrono::minutes(5);
 constexpr char kStopped[] = "插件停用，备份已取消";
 constexpr char kTemporarySuffix[] = ".writing";
 
@@ -33,8 +34,11 @@ std::mutex& BackupMutex() {
   return mutex;
 }
 
+// The connection's own message when the failure is its own; a step fails on
+// either connection, and the other one's message is then "not an error".
 std::string SqliteReason(sqlite3* handle, int rc) {
-  const char* message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+  const char* message =
+      handle && (sqlite3_errcode(handle) & 0xff) == (rc & 0xff) ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
   std::string gbk;
   if (!message || !FromUtf8(message, std::char_traits<char>::length(message), gbk) || gbk.empty())
     gbk = "错误码" + std::to_string(rc);
@@ -69,12 +73,27 @@ class Copy {
   sqlite3_backup* backup_ = nullptr;
 };
 
+// One step with the plug-in lock held. The connection's busy wait is off
+// meanwhile: another program's lock is waited out by the caller, without the
+// plug-in lock, instead of by SQLite with it.
+int Step(sqlite3* source, sqlite3_backup* backup) {
+  sqlite3_busy_timeout(source, 0);
+  const int rc = sqlite3_backup_step(backup, kPagesPerStep);
+  sqlite3_busy_timeout(source, kBusyTimeoutMs);
+  return rc;
+}
+
 // Steps the copy to its end; "" when complete, else why not.
 std::string RunCopy(SqliteDB& db, const std::string& temporary) {
   std::string utf8;
   if (!ToUtf8(temporary, utf8)) return "文件名不是有效的GBK文本";
   Copy copy;
   int rc = sqlite3_open_v2(utf8.c_str(), &copy.dest_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return SqliteReason(copy.dest_, rc);
+  // The temporary file is thrown away on any failure, so it needs no journal;
+  // and it is written to the disk once, at the end, without the plug-in lock
+  // (a sync in the step that ends the copy would hold it for the whole file).
+  rc = sqlite3_exec(copy.dest_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return SqliteReason(copy.dest_, rc);
   uint64_t generation = 0;
   {
@@ -84,34 +103,41 @@ std::string RunCopy(SqliteDB& db, const std::string& temporary) {
     copy.backup_ = sqlite3_backup_init(copy.dest_, "main", db.Handle(), "main");
     if (!copy.backup_) return SqliteReason(copy.dest_, sqlite3_errcode(copy.dest_));
   }
-  int busy = 0;
+  std::chrono::steady_clock::time_point busySince{};
+  bool busy = false;
   for (;;) {
     if (stopped.load()) return kStopped;
     {
       std::lock_guard<std::recursive_mutex> lock(PluginLock());
       // A connection closed or opened again since: its pages are not ours.
       if (!db.IsOpen() || db.Generation() != generation) return "数据库已关闭";
-      rc = sqlite3_backup_step(copy.backup_, kPagesPerStep);
+      rc = Step(db.Handle(), copy.backup_);
     }
     if (rc == SQLITE_DONE) break;
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-      if (++busy > kBusyRetries) return "数据库被其他程序占用";
+      const auto now = std::chrono::steady_clock::now();
+      if (!busy) busySince = now, busy = true;
+      if (now - busySince > kBusyGiveUp) return "数据库被其他程序占用";
       std::this_thread::sleep_for(kBusyPause);
       continue;
     }
     if (rc != SQLITE_OK) return SqliteReason(copy.dest_, rc);
-    busy = 0;
+    busy = false;
     // Lets a waiting chat handler take the lock before the next step.
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  std::lock_guard<std::recursive_mutex> lock(PluginLock());
-  rc = sqlite3_backup_finish(copy.backup_);
-  copy.backup_ = nullptr;
-  if (rc != SQLITE_OK) return SqliteReason(copy.dest_, rc);
-  // A failed close can mean pages not on the disk.
-  rc = sqlite3_close(copy.dest_);
-  copy.dest_ = nullptr;
-  if (rc != SQLITE_OK) return SqliteReason(nullptr, rc);
+  {
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    rc = sqlite3_backup_finish(copy.backup_);
+    copy.backup_ = nullptr;
+    if (rc != SQLITE_OK) return SqliteReason(copy.dest_, rc);
+    // A failed close can mean pages not written.
+    rc = sqlite3_close(copy.dest_);
+    copy.dest_ = nullptr;
+    if (rc != SQLITE_OK) return SqliteReason(nullptr, rc);
+  }
+  std::string reason;
+  if (!FlushFileToDisk(temporary, &reason)) return reason;
   return "";
 }
 
@@ -135,10 +161,6 @@ std::string BackupFileName(const LocalDateTime& date) {
 BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const LocalDateTime& date) {
   std::lock_guard<std::mutex> one(BackupMutex());
   BackupResult result;
-  if (stopped.load()) {
-    result.reason = kStopped;
-    return result;
-  }
   if (configDir.empty()) {
     result.reason = "配置目录未知";
     return result;
@@ -151,12 +173,20 @@ BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const Lo
     }
   }
   const std::string folder = BackupFolder(configDir);
-  if (!MakeFolder(folder.substr(0, folder.size() - 1), &result.reason)) return result;
+  const std::string folderPath = folder.substr(0, folder.size() - 1);
+  bool madeFolder = false;
+  if (!MakeFolder(folderPath, &result.reason, &madeFolder)) return result;
   const std::string path = folder + BackupFileName(date);
   const std::string temporary = path + kTemporarySuffix;
-  // What a crash left under the temporary name is never part of a copy.
-  RemoveTemporary(temporary);
-  result.reason = RunCopy(db, temporary);
+  if (stopped.load()) {
+    // Only after the quick checks above: a backup that could never have been
+    // written says why, even when the plug-in stops before it began.
+    result.reason = kStopped;
+  } else {
+    // What a crash left under the temporary name is never part of a copy.
+    RemoveTemporary(temporary);
+    result.reason = RunCopy(db, temporary);
+  }
   if (result.reason.empty() && RenameFile(temporary, path, &result.reason)) {
     result.written = true;
     result.path = path;
@@ -164,6 +194,9 @@ BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const Lo
     return result;
   }
   RemoveTemporary(temporary);
+  // A failed backup leaves the directory as it found it.
+  if (madeFolder) RemoveEmptyFolder(folderPath);
+  result.stopped = result.reason == kStopped;
   return result;
 }
 

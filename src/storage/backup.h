@@ -1,7 +1,7 @@
 #pragma once
 // Copies of tovu.db in the folder "备份" beside it, one a day, named
 // tovu-YYYYMMDD.db; the newest ones are kept. A copy is taken while chat goes
-// on: SQLite's online backup, a few hundred pages at a time.
+// on: SQLite's online backup, a few dozen pages at a time.
 #include <cstddef>
 #include <string>
 
@@ -24,11 +24,12 @@ struct BackupResult {
   bool written = false;
   std::string path;    // the copy's full path (GBK), when written
   std::string reason;  // why there is no copy (GBK), when not written
+  bool stopped = false;  // not written because the plug-in is being stopped
 };
 
 // Copies the database open on `db` to BackupFolder(configDir) +
 // BackupFileName(date), replacing a copy of the same day, then keeps the
-// newest kBackupsKept copies. Each step holds PluginLock() for a few hundred
+// newest kBackupsKept copies. Each step holds PluginLock() for a few dozen
 // pages only, so a chat message never waits long behind it; what the
 // connection writes in between goes into the copy too. The copy is written
 // under a temporary name and renamed when complete: a failed or stopped
@@ -41,7 +42,9 @@ BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const Lo
 void PruneBackups(const std::string& folder, size_t keep);
 
 // Makes a running backup end at its next step, and any later one end at
-// once, without a file, until AllowBackups (the plug-in is being stopped).
+// once (after the checks of the database and the folder, so a backup that
+// cannot be written still says why), without a file, until AllowBackups (the
+// plug-in is being stopped).
 void StopBackups();
 void AllowBackups();
 

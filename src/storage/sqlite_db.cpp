@@ -12,10 +12,6 @@ namespace quorvel {
 
 namespace {
 
-// Another connection to the file (a second process, a test) may hold the write
-// lock for a moment; wait a little instead of failing at once.
-constexpr int kBusyTimeoutMs = 1000;
-
 // Error messages are handed out cut to 199 bytes, at a character boundary so
 // the cut text still converts.
 constexpr size_t kErrorTextBytes = 199;

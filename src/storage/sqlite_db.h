@@ -30,6 +30,10 @@ class SqliteClient {
   virtual ~SqliteClient() = default;
 };
 
+// Another connection to the file (a second process, a test) may hold the write
+// lock for a moment; a connection waits this long instead of failing at once.
+inline constexpr int kBusyTimeoutMs = 1000;
+
 class SqliteDB {
  public:
   SqliteDB();

@@ -48,6 +48,9 @@
 # the middle of a write holds it: every statement of the plug-in on it waits
 # its second and fails. The hold is an SQLite lock taken on Linux; under wine
 # the plug-in's SQLite sees it only through wine's mapping of file locks.
+# And NAME.files, a folder: its entries are copied into @DIR@ as they are
+# (what else the session needs beside the shop's files, such as a file
+# standing where the plug-in makes a folder).
 #
 # Comparison: exact, except that the output of a "concurrent" line may come in
 # any order, so within the output of such a line the api and ui lines are
@@ -155,6 +158,9 @@ prepare() {
   fi
   if [ -f "$fixture.cfg.raw" ]; then
     cp "$fixture.cfg.raw" "$work/$i/dir/cfg.ini"
+  fi
+  if [ -d "$fixture.files" ]; then
+    cp -R "$fixture.files/." "$work/$i/dir/"
   fi
   if [ -f "$fixture.db.hold" ]; then
     if [ ! -f "$work/$i/dir/tovu.db" ]; then

@@ -186,6 +186,14 @@ TEST_F(BackupTest, AFailedBackupSaysWhyAndLeavesNoFile) {
        kFileInFolderPlace},
       {"no database open", [](const test::TempDir&) { PluginDb().Close(); }, "数据库未打开"},
       {"stopped", [](const test::TempDir&) { StopBackups(); }, "插件停用，备份已取消"},
+      // The copy fails after its folder was made: the folder goes too.
+      {"a file that is not a database",
+       [](const test::TempDir& d) {
+         PluginDb().Close();
+         std::ofstream(d.File("tovu.db"), std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+         ASSERT_TRUE(PluginDb().Open(d.File("tovu.db")));
+       },
+       "file is not a database"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);

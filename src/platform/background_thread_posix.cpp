@@ -1,0 +1,36 @@
+#include <thread>
+
+#include "platform/background_thread.h"
+
+namespace quorvel {
+
+struct BackgroundThread::Thread {
+  std::thread thread;
+};
+
+BackgroundThread::BackgroundThread() : thread_(std::make_unique<Thread>()) {}
+
+BackgroundThread::~BackgroundThread() { Join(); }
+
+bool BackgroundThread::Start(std::function<void()> work) {
+  if (thread_->thread.joinable()) return false;
+  try {
+    thread_->thread = std::thread([work = std::move(work)] {
+      try {
+        work();
+      } catch (...) {
+      }
+    });
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+void BackgroundThread::Join() {
+  if (thread_->thread.joinable()) thread_->thread.join();
+}
+
+bool BackgroundThread::Joinable() const { return thread_->thread.joinable(); }
+
+}  // namespace quorvel
