@@ -27,6 +27,10 @@
 #              strings, so it is inserted JSON-escaped (each \ doubled).
 #   @HOSTDIR@  HOST's own directory in the same form: what Api_GetAppDirectory
 #              returns unless the session sets it.
+#   @SEP@      the host system's path separator as it stands in JSON: / (a backslash,
+#              written doubled, under wine).
+#   @TODAY@    the local date the replay started, YYYYMMDD (the day a copy of
+#              tovu.db is named after; a run across midnight may differ).
 #   @COVER@    (EXPECTED only) the Base64 of the cover icon the plug-in carries
 #              (src/host/cover_icon.inc): the output's exact copy of it is
 #              written @COVER@ before comparing, so a wrong cover still differs.
@@ -123,7 +127,13 @@ fi
 export REPLAY_HOSTDIR
 REPLAY_HOSTDIR=$(dir_text "$(dirname "$host")")
 
-substitute() { perl -pe 's/\@HOSTDIR\@/$ENV{REPLAY_HOSTDIR}/g; s/\@DIR\@/$ENV{REPLAY_DIR}/g' "$1"; }
+export REPLAY_SEP REPLAY_TODAY
+if [ $wine -eq 1 ]; then REPLAY_SEP='\\'; else REPLAY_SEP=/; fi
+REPLAY_TODAY=$(date +%Y%m%d)
+substitute() {
+  perl -pe 's/\@HOSTDIR\@/$ENV{REPLAY_HOSTDIR}/g; s/\@DIR\@/$ENV{REPLAY_DIR}/g;
+            s/\@SEP\@/$ENV{REPLAY_SEP}/g; s/\@TODAY\@/$ENV{REPLAY_TODAY}/g' "$1"
+}
 
 # The cover's 5.7 KB of Base64 would fill every transcript of a handshake.
 REPLAY_COVER=$(perl -MMIME::Base64 -ne 'push @b, map { hex } /0x([0-9a-fA-F]{2})/g;
