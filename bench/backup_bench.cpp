@@ -125,10 +125,5 @@ int Summarise() {
 }  // namespace quorvel
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quorvel::ShopOf(quorvel::kLarge);  // build the shop before any timing
-  quorvel::Recorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  return quorvel::Summarise();
+  return quorvel::RunBenchmarks(argc, argv, [] { quorvel::ShopOf(quorvel::kLarge); }, [](const quorvel::Recorder&) { return quorvel::Summarise(); });
 }

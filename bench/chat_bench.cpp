@@ -390,11 +390,8 @@ int Summarise(const Recorder& r) {
 }  // namespace quorvel
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quorvel::ShopOf(quorvel::kSmall);  // build the shops before any timing
-  quorvel::ShopOf(quorvel::kLarge);
-  quorvel::Recorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  return quorvel::Summarise(recorder);
+  return quorvel::RunBenchmarks(argc, argv, [] {
+        quorvel::ShopOf(quorvel::kSmall);
+        quorvel::ShopOf(quorvel::kLarge);
+      }, quorvel::Summarise);
 }

@@ -4,6 +4,7 @@
 // machine busy with other work; real time is kept for goals stated in seconds.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,5 +25,18 @@ class Recorder : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds;
   std::map<std::string, double> realSeconds;
 };
+
+// A benchmark program's main: the benchmarks the command line selects, run
+// after `prepare` (what they run on is built before any timing), then the
+// summary's figures and goals; its value is the exit status.
+inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& prepare,
+                         const std::function<int(const Recorder&)>& summarise) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  prepare();
+  Recorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+  return summarise(recorder);
+}
 
 }  // namespace quorvel

@@ -182,10 +182,5 @@ int Summarise(const Recorder& r) {
 }  // namespace quorvel
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  quorvel::Data();  // build the shop before any timing
-  quorvel::Recorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  return quorvel::Summarise(recorder);
+  return quorvel::RunBenchmarks(argc, argv, [] { quorvel::Data(); }, quorvel::Summarise);
 }
