@@ -26,6 +26,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -73,6 +74,18 @@ class Shop:
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
         for line in shop.start_lines(self.dir):
             self.send(line)
+        self.wait_for_backup()
+
+    def wait_for_backup(self):
+        """The copy taken at enable reads the file beside chat: the faults start
+        once it is written, so that each is the only thing in the way."""
+        folder = os.path.join(self.dir, '备份')
+        deadline = time.time() + 60
+        while time.time() < deadline:
+            if os.path.isdir(folder) and any(n.endswith('.db') for n in os.listdir(folder)):
+                return
+            time.sleep(0.05)
+        raise RuntimeError('no copy of tovu.db was taken at enable')
 
     def send(self, line):
         """The records the line produced, its closing line last."""
@@ -97,7 +110,8 @@ class Shop:
 
     def fault(self, kind):
         if kind == 'hold':
-            self.holder = sqlite3.connect(self.db_path, isolation_level=None, timeout=0, check_same_thread=False)
+            # Another program that waits its turn, as SQLite programs do.
+            self.holder = sqlite3.connect(self.db_path, isolation_level=None, timeout=10, check_same_thread=False)
             self.holder.execute('BEGIN EXCLUSIVE')
         else:
             with open(self.control, 'w') as f:
