@@ -128,6 +128,15 @@ TEST_F(ListSnapshotTest, ACopyFromAClosedConnectionReadsAsEmptyRows) {
   ASSERT_EQ(rows.size(), 20u);
   EXPECT_EQ(rows[5], ListRow(6, ""));
   EXPECT_EQ(ui_->Row(kKeys, 5)[1], "TOVU6");
+  // No action goes by a row it cannot read: nothing is asked, nothing deleted.
+  Select(kUsers, 5);
+  ui_->TakeShown();
+  ui_->QueueAnswer(true);
+  Menu(kUsers, "删除用户");
+  const std::vector<UiReport> shown = ui_->TakeShown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "请选择要删除的用户。");
+  EXPECT_EQ(Count("SELECT count(*) FROM yhxx"), 20);
 
   Select(kUsers, -1);
   ui_->ClearList(kUsers);
