@@ -46,9 +46,20 @@ fail() {
 # Runs HOST on the session in $work/session.jsonl, with the stand-in or the
 # plug-in given.
 run_session() {
-  run "$host" --plugin "$(as_arg "${1:-$plugin}")" --jsonl "$(as_arg "$work/session.jsonl")" \
-    > "$work/out" 2> "$work/err" < /dev/null
-  echo $?
+  local status attempt
+  for attempt in 1 2; do
+    run "$host" --plugin "$(as_arg "${1:-$plugin}")" --jsonl "$(as_arg "$work/session.jsonl")" \
+      > "$work/out" 2> "$work/err" < /dev/null
+    status=$?
+    # The simulator never ends with 1 without saying why: status 1 and not a
+    # word means wine did not start it (seen once among many parallel starts).
+    if [ $wine -eq 1 ] && [ "$status" = 1 ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ] && [ $attempt = 1 ]; then
+      echo "note: wine did not start the simulator; starting it once more" >&2
+      continue
+    fi
+    break
+  done
+  echo "$status"
 }
 
 # A bad line after a valid start: exit 2, exactly one line on standard error
