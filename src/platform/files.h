@@ -1,6 +1,7 @@
 #pragma once
 // The few file operations the plug-in needs. Paths are GBK texts, as the host
 // gives them.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ bool MakeFolder(const std::string& path, std::string* error = nullptr, bool* mad
 bool RemoveEmptyFolder(const std::string& path);
 // Writes what the system still holds of the file out to the disk.
 bool FlushFileToDisk(const std::string& path, std::string* error = nullptr);
+// The bytes a program may still write on the disk holding the folder; false
+// when the system cannot tell.
+bool FreeDiskBytes(const std::string& folder, uint64_t& bytes);
 // The names (GBK) of the plain files directly in the folder; empty when it
 // cannot be read.
 std::vector<std::string> FileNamesIn(const std::string& folder);

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -143,6 +144,14 @@ bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::
     if (error) *error = ErrorText(failure);
   }
   return ok;
+}
+
+bool FreeDiskBytes(const std::string& folder, uint64_t& bytes) {
+  std::string native;
+  struct statvfs fs {};
+  if (folder.empty() || !NativePath(folder, native) || statvfs(native.c_str(), &fs) != 0) return false;
+  bytes = static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_frsize);
+  return true;
 }
 
 bool MakeFolder(const std::string& path, std::string* error, bool* made) {

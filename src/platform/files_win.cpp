@@ -133,6 +133,15 @@ bool ReplaceFileContent(const std::string& path, const std::string& bytes, std::
   return ok;
 }
 
+bool FreeDiskBytes(const std::string& folder, uint64_t& bytes) {
+  std::wstring wide;
+  ULARGE_INTEGER available{};
+  if (folder.empty() || !GbkToWide(folder, wide) || !GetDiskFreeSpaceExW(wide.c_str(), &available, nullptr, nullptr))
+    return false;
+  bytes = available.QuadPart;
+  return true;
+}
+
 bool MakeFolder(const std::string& path, std::string* error, bool* made) {
   if (made) *made = false;
   std::wstring wide;

@@ -141,6 +141,22 @@ std::string RunCopy(SqliteDB& db, const std::string& temporary) {
   return "";
 }
 
+// The size of the database the connection holds: the copy's size.
+uint64_t DatabaseBytes(sqlite3* handle) {
+  uint64_t bytes = 1;
+  for (const char* pragma : {"PRAGMA page_count", "PRAGMA page_size"}) {
+    sqlite3_stmt* stmt = nullptr;
+    int64_t value = 0;
+    if (sqlite3_prepare_v2(handle, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+      value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    bytes *= value > 0 ? static_cast<uint64_t>(value) : 0;
+  }
+  return bytes;
+}
+
+std::string Megabytes(uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB"; }
+
 void RemoveTemporary(const std::string& temporary) {
   RemoveFile(temporary);
   RemoveFile(temporary + "-journal");
@@ -150,6 +166,14 @@ void RemoveTemporary(const std::string& temporary) {
 
 std::string BackupFolder(const std::string& configDir) {
   return configDir + kBackupFolderName + PathSeparator();
+}
+
+std::string BackupSpaceProblem(uint64_t databaseBytes, uint64_t freeBytes) {
+  constexpr uint64_t kLeastLeft = uint64_t{64} << 20;
+  const uint64_t left = std::max(kLeastLeft, databaseBytes / 10);
+  if (freeBytes >= databaseBytes && freeBytes - databaseBytes >= left) return "";
+  return std::string(kDiskFull) + "：备份需要约" + Megabytes(databaseBytes) + "，还须为数据库留出" + Megabytes(left) +
+         "，磁盘只剩" + Megabytes(freeBytes);
 }
 
 std::string BackupFileName(const LocalDateTime& date) {
@@ -165,17 +189,28 @@ BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const Lo
     result.reason = "配置目录未知";
     return result;
   }
+  uint64_t databaseBytes = 0;
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     if (!db.IsOpen()) {
       result.reason = "数据库未打开";
       return result;
     }
+    databaseBytes = DatabaseBytes(db.Handle());
   }
   const std::string folder = BackupFolder(configDir);
   const std::string folderPath = folder.substr(0, folder.size() - 1);
   bool madeFolder = false;
   if (!MakeFolder(folderPath, &result.reason, &madeFolder)) return result;
+  // A disk the system cannot measure is not taken for a full one.
+  uint64_t freeBytes = 0;
+  if (FreeDiskBytes(folderPath, freeBytes)) {
+    result.reason = BackupSpaceProblem(databaseBytes, freeBytes);
+    if (!result.reason.empty()) {
+      if (madeFolder) RemoveEmptyFolder(folderPath);
+      return result;
+    }
+  }
   const std::string path = folder + BackupFileName(date);
   const std::string temporary = path + kTemporarySuffix;
   if (stopped.load()) {

@@ -3,6 +3,7 @@
 // tovu-YYYYMMDD.db; the newest ones are kept. A copy is taken while chat goes
 // on: SQLite's online backup, a few dozen pages at a time.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/clock.h"
@@ -36,6 +37,11 @@ struct BackupResult {
 // backup leaves no file and changes nothing else. One backup runs at a time;
 // a second call waits for the first.
 BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const LocalDateTime& date);
+
+// A copy never takes the room the shop needs to go on writing: it is refused
+// unless the disk keeps, after it, a tenth of the database and at least
+// 64 MB free. "" when there is room, else the operator's reason.
+std::string BackupSpaceProblem(uint64_t databaseBytes, uint64_t freeBytes);
 
 // Removes all but the newest `keep` files of the folder named
 // tovu-YYYYMMDD.db; other files are never touched.

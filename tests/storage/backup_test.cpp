@@ -255,5 +255,38 @@ TEST(BackupNamesTest, FileNameHoldsTheDayInEightDigits) {
   EXPECT_EQ(BackupFolder("C:\\shop\\"), std::string("C:\\shop\\备份") + PathSeparator());
 }
 
+// A copy must leave the shop room to go on writing: after it, a tenth of the
+// database or 64 MB, whichever is more, stays free.
+TEST(BackupSpaceTest, ACopyThatWouldLeaveTheShopNoRoomIsRefused) {
+  constexpr uint64_t MB = uint64_t{1} << 20;
+  const struct {
+    uint64_t database, free;
+    bool room;
+  } cases[] = {
+      {1 * MB, 65 * MB, true},        // a small shop: 64 MB left after it
+      {1 * MB, 65 * MB - 1, false},   // one byte short
+      {1000 * MB, 1100 * MB, true},   // a large shop: a tenth of it left
+      {1000 * MB, 1099 * MB, false},  // 64 MB left is not enough for it
+      {1000 * MB, 500 * MB, false},   // not even the copy fits (no wrap-around)
+      {0, 0, false},
+      {20000 * MB, UINT64_MAX, true},
+  };
+  for (const auto& c : cases) {
+    const std::string problem = BackupSpaceProblem(c.database, c.free);
+    EXPECT_EQ(problem.empty(), c.room) << c.database << " " << c.free << ": " << problem;
+  }
+  EXPECT_EQ(BackupSpaceProblem(435 * MB, 300 * MB), "磁盘空间不足：备份需要约435 MB，还须为数据库留出64 MB，磁盘只剩300 MB");
+}
+
+// The disk a backup goes to can be measured here, so the check above is made
+// (and a real folder is never taken for a full disk).
+TEST(BackupSpaceTest, TheFreeSpaceOfARealFolderIsKnown) {
+  test::TempDir dir;
+  uint64_t bytes = 0;
+  ASSERT_TRUE(FreeDiskBytes(dir.Dir(), bytes));
+  EXPECT_GT(bytes, 0u);
+  EXPECT_FALSE(FreeDiskBytes(dir.File("no such folder"), bytes));
+}
+
 }  // namespace
 }  // namespace quorvel
