@@ -2,11 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <mutex>
 
-#include "text/text_rules.h"
 #include "platform/code_page.h"
+#include "points/stored_points.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 
@@ -45,22 +44,6 @@ class Rows {
   bool onRow_ = false;
 };
 
-// A stored number read as the chat side reads it (TextToInt on the GBK text).
-int64_t Points(std::string_view utf8) {
-  size_t i = 0;
-  while (i < utf8.size() && (utf8[i] == ' ' || (utf8[i] >= '\t' && utf8[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < utf8.size() && (utf8[i] == '+' || utf8[i] == '-')) negative = utf8[i++] == '-';
-  int64_t magnitude = 0;
-  for (; i < utf8.size() && utf8[i] >= '0' && utf8[i] <= '9'; ++i) {
-    magnitude = std::min<int64_t>(magnitude * 10 + (utf8[i] - '0'), int64_t{INT32_MAX} + 1);
-  }
-  // A full-width form (not ASCII) may continue or start the number.
-  if (i < utf8.size() && static_cast<unsigned char>(utf8[i]) >= 0x80) return TextToInt(Utf8ToGbkLossy(utf8));
-  if (negative) return -magnitude;
-  return std::min<int64_t>(magnitude, INT32_MAX);
-}
-
 void NoteMismatch(BooksReport& report, std::string_view wxid) {
   if (report.firstMismatched.size() < kListedMismatches) report.firstMismatched.push_back(Utf8ToGbkLossy(wxid));
   ++report.mismatched;
@@ -94,7 +77,7 @@ BooksReport CheckBooks() {
     int64_t balance = 0;
     if (users.OnRow() && users.Text(0) == wxid) {
       hasUser = true;
-      balance = Points(users.Text(1));
+      balance = StoredPoints(users.Text(1));
       ++report.users;
       while (users.Next() && users.Text(0) == wxid) {
       }
@@ -102,8 +85,8 @@ BooksReport CheckBooks() {
     int64_t sum = 0;
     bool runningOk = true;
     for (; ledger.OnRow() && ledger.Text(0) == wxid; ledger.Next()) {
-      sum += Points(ledger.Text(1));
-      if (Points(ledger.Text(2)) != sum) runningOk = false;
+      sum += StoredPoints(ledger.Text(1));
+      if (StoredPoints(ledger.Text(2)) != sum) runningOk = false;
     }
     // A user removed outside the window has no row and no closing ledger row.
     if (!runningOk || sum != (hasUser ? balance : 0)) NoteMismatch(report, wxid);

@@ -6,6 +6,7 @@
 
 #include "platform/code_page.h"
 #include "points/points_book.h"
+#include "points/stored_points.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 
@@ -190,9 +191,11 @@ ShopFigures ReadShopFigures(const LocalDateTime& today) {
     if (back < 7) figures.last7Days += day;
     if (back == 0) figures.today = day;
   }
+  // What users hold is counted as chat reads each balance, full-width or
+  // past the 32-bit range as well.
   std::vector<int64_t> users;
-  if (!ReadAllTime(db, figures.allTime) ||
-      !Statement(db, "SELECT count(*),ifnull(sum(CAST(jf AS INTEGER)),0) FROM yhxx").Row(users))
+  if (!ReadAllTime(db, figures.allTime) || !RegisterStoredPoints(db) ||
+      !Statement(db, "SELECT count(*),ifnull(sum(stored_points(jf)),0) FROM yhxx").Row(users))
     return figures;
   figures.users = users[0];
   figures.pointsHeld = users[1];

@@ -92,6 +92,34 @@ TEST_F(StatisticsWindowTest, FiguresForEachPeriodFromTheLedgerAndTheOrders) {
   EXPECT_EQ(window_->StatisticsUi(), nullptr);
 }
 
+// What users hold is each balance as chat reads it: a balance the SQL cast
+// would read otherwise must not change what the shop is shown to owe.
+TEST_F(StatisticsWindowTest, PointsHeldCountEachBalanceAsChatReadsIt) {
+  const struct {
+    const char* stored;
+    int64_t read;
+  } balances[] = {
+      {"１００", 100},          // full-width, as a card key's face value may be
+      {"２３.５", 23},          // full-width, then a fraction
+      {" +7", 7},               // space and sign
+      {"12abc", 12},            // digits up to the first other character
+      {"3000000000", 2147483647},  // past the range: chat reads the limit
+      {"-5", -5},
+      {"", 0},
+  };
+  int64_t expected = 0;
+  for (const auto& balance : balances) {
+    ASSERT_TRUE(Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('u','n',?)", {std::string(balance.stored)}));
+    EXPECT_EQ(TextToInt(balance.stored), balance.read) << balance.stored;
+    expected += balance.read;
+  }
+  Page(4);
+  Menu(kOrders, "经营统计");
+  Controls* stats = window_->StatisticsUi();
+  ASSERT_NE(stats, nullptr);
+  EXPECT_EQ(stats->Text("标签_积分负债"), "用户数：7，积分余额合计：" + std::to_string(expected));
+}
+
 TEST_F(StatisticsWindowTest, AnEmptyShopShowsZeros) {
   Page(4);
   Menu(kOrders, "经营统计");

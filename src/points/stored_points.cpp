@@ -1,0 +1,44 @@
+#include "points/stored_points.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/code_page.h"
+#include "text/text_rules.h"
+
+namespace quorvel {
+namespace {
+
+void StoredPointsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const auto bytes = static_cast<size_t>(sqlite3_value_bytes(argv[0]));
+  sqlite3_result_int64(context, text ? StoredPoints(std::string_view(text, bytes)) : 0);
+}
+
+}  // namespace
+
+int64_t StoredPoints(std::string_view utf8) {
+  size_t i = 0;
+  while (i < utf8.size() && (utf8[i] == ' ' || (utf8[i] >= '\t' && utf8[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < utf8.size() && (utf8[i] == '+' || utf8[i] == '-')) negative = utf8[i++] == '-';
+  int64_t magnitude = 0;
+  for (; i < utf8.size() && utf8[i] >= '0' && utf8[i] <= '9'; ++i) {
+    magnitude = std::min<int64_t>(magnitude * 10 + (utf8[i] - '0'), int64_t{INT32_MAX} + 1);
+  }
+  // A full-width form (not ASCII) may continue or start the number.
+  if (i < utf8.size() && static_cast<unsigned char>(utf8[i]) >= 0x80) {
+    return TextToInt(Utf8ToGbkLossy(utf8));
+  }
+  if (negative) return -magnitude;
+  return std::min<int64_t>(magnitude, INT32_MAX);
+}
+
+bool RegisterStoredPoints(sqlite3* db) {
+  return sqlite3_create_function_v2(db, "stored_points", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                    nullptr, StoredPointsFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+}  // namespace quorvel
