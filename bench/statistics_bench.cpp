@@ -14,6 +14,7 @@
 
 #include "platform/code_page.h"
 #include "points/shop_figures.h"
+#include "points/stored_points.h"
 #include "recorder.h"
 #include "text/text_rules.h"
 #include "window_shop.h"
@@ -131,9 +132,43 @@ void BM_LedgerRead_Baseline(benchmark::State& state) {
   }
 }
 
+// What the users hold: each balance read as chat reads it, against SQL's own
+// cast of the same column (which misreads full-width and out-of-range texts).
+bool SumBalances(const char* sql) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  sqlite3* db = PluginDb().Handle();
+  sqlite3_stmt* s = nullptr;
+  const bool ok = RegisterStoredPoints(db) && sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK &&
+                  sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) == int64_t{kUsers} * 100;
+  sqlite3_finalize(s);
+  return ok;
+}
+
+void BM_PointsHeld_AsChatReads(benchmark::State& state) {
+  if (!Data().Ok()) state.SkipWithError("the shop file could not be built");
+  for (auto _ : state) {
+    if (!SumBalances("SELECT sum(stored_points(jf)) FROM yhxx")) {
+      state.SkipWithError("the balances could not be summed");
+      break;
+    }
+  }
+}
+
+void BM_PointsHeld_Cast_Baseline(benchmark::State& state) {
+  if (!Data().Ok()) state.SkipWithError("the shop file could not be built");
+  for (auto _ : state) {
+    if (!SumBalances("SELECT sum(CAST(jf AS INTEGER)) FROM yhxx")) {
+      state.SkipWithError("the balances could not be summed");
+      break;
+    }
+  }
+}
+
 BENCHMARK(BM_Statistics_Window)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Statistics_FiguresAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_LedgerRead_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PointsHeld_AsChatReads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PointsHeld_Cast_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int Summarise(const Recorder& r) {
   const std::string suffix = "/iterations:5/real_time";
@@ -142,12 +177,15 @@ int Summarise(const Recorder& r) {
     return it == r.realSeconds.end() ? -1.0 : it->second;
   };
   const double window = seconds("BM_Statistics_Window"), alone = seconds("BM_Statistics_FiguresAlone"),
-               baseline = seconds("BM_LedgerRead_Baseline");
+               baseline = seconds("BM_LedgerRead_Baseline"), held = seconds("BM_PointsHeld_AsChatReads"),
+               cast = seconds("BM_PointsHeld_Cast_Baseline");
   std::printf("\n1,000,000 users, 3,000,000 ledger rows, 1,000,000 orders (real time)\n");
   const bool pass = window >= 0 && window < 1.0;
   std::printf("%-52s %8.3f s  goal < 1 s  %s\n", "open the figures window (menu to figures shown)", window, pass ? "PASS" : "FAIL");
   if (alone > 0 && baseline > 0)
     std::printf("%-52s %8.2fx\n", "figures / one plain read of the ledger", alone / baseline);
+  if (held > 0 && cast > 0)
+    std::printf("%-52s %8.3f s  %.2fx\n", "points held, read as chat reads them / SQL's cast", held, held / cast);
   std::printf("Statistics goals: %s\n", pass ? "PASS" : "FAIL");
   return 0;  // a missed goal is reported, not an error of the run
 }
