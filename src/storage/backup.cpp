@@ -23,7 +23,7 @@ constexpr int kPagesPerStep = 64;
 // Another program's lock on the file is waited out in sleeps with the plug-in
 // lock released; a copy still refused after this long is given up.
 constexpr auto kBusyPause = std::chrono::milliseconds(50);
-constexpr auto kBusyGiveUp = std::chrono::minutes(5);
+std::atomic<int64_t> busyGiveUpMs{std::chrono::milliseconds(std::chrono::minutes(5)).count()};
 constexpr char kStopped[] = "插件停用，备份已取消";
 constexpr char kTemporarySuffix[] = ".writing";
 
@@ -117,7 +117,7 @@ std::string RunCopy(SqliteDB& db, const std::string& temporary) {
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
       const auto now = std::chrono::steady_clock::now();
       if (!busy) busySince = now, busy = true;
-      if (now - busySince > kBusyGiveUp) return "数据库被其他程序占用";
+      if (now - busySince > std::chrono::milliseconds(busyGiveUpMs.load())) return "数据库被其他程序占用";
       std::this_thread::sleep_for(kBusyPause);
       continue;
     }
@@ -245,6 +245,8 @@ void PruneBackups(const std::string& folder, size_t keep) {
   const std::string prefix = folder.empty() || folder.back() == PathSeparator() ? folder : folder + PathSeparator();
   for (size_t i = 0; i + keep < names.size(); ++i) RemoveFile(prefix + names[i]);
 }
+
+void SetBackupBusyGiveUp(std::chrono::milliseconds wait) { busyGiveUpMs.store(wait.count()); }
 
 void StopBackups() { stopped.store(true); }
 void AllowBackups() { stopped.store(false); }

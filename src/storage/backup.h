@@ -2,6 +2,7 @@
 // Copies of tovu.db in the folder "备份" beside it, one a day, named
 // tovu-YYYYMMDD.db; the newest ones are kept. A copy is taken while chat goes
 // on: SQLite's online backup, a few dozen pages at a time.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,6 +47,11 @@ std::string BackupSpaceProblem(uint64_t databaseBytes, uint64_t freeBytes);
 // Removes all but the newest `keep` files of the folder named
 // tovu-YYYYMMDD.db; other files are never touched.
 void PruneBackups(const std::string& folder, size_t keep);
+
+// How long another program's lock on the file is waited out, in pauses
+// without the plug-in lock, before a copy is given up ("数据库被其他程序占用").
+// Five minutes; tests shorten it.
+void SetBackupBusyGiveUp(std::chrono::milliseconds wait);
 
 // Makes a running backup end at its next step, and any later one end at
 // once (after the checks of the database and the folder, so a backup that

@@ -215,6 +215,55 @@ TEST_F(BackupTest, AFailedBackupSaysWhyAndLeavesNoFile) {
   }
 }
 
+// Another program holding the file (a database browser, say): the copy waits
+// in pauses that leave the plug-in lock free, goes on once the file is free,
+// and gives up, leaving nothing, when it stays held past the limit.
+TEST_F(BackupTest, AnotherProgramsLockIsWaitedOutOrGivenUp) {
+  using namespace std::chrono_literals;
+  const struct {
+    const char* name;
+    std::chrono::milliseconds held, giveUp;
+    bool written;
+  } cases[] = {
+      {"freed in time", 2500ms, 60s, true},
+      {"held past the limit", 4000ms, 300ms, false},
+  };
+  OpenShop(200);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Folder());
+    SetBackupBusyGiveUp(c.giveUp);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.File("tovu.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::atomic<bool> done{false};
+    std::atomic<int> pluginLockFree{0};
+    std::thread holder([&] {
+      for (const auto until = std::chrono::steady_clock::now() + c.held;
+           !done.load() && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+        if (PluginLock().try_lock()) {
+          ++pluginLockFree;
+          PluginLock().unlock();
+        }
+      }
+      sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(other);
+    });
+    const BackupResult result = BackupDatabase(PluginDb(), dir.Dir(), kDay);
+    done = true;
+    holder.join();
+    EXPECT_GT(pluginLockFree.load(), 0);
+    EXPECT_EQ(result.written, c.written) << result.reason;
+    if (c.written) {
+      EXPECT_EQ(Query(Copy(), "SELECT count(*) FROM yhxx"), "200");
+    } else {
+      EXPECT_EQ(result.reason, "数据库被其他程序占用");
+      EXPECT_FALSE(fs::exists(Folder()));
+    }
+  }
+  SetBackupBusyGiveUp(5min);
+}
+
 // Watched from another thread while it is written: the copy's own name never
 // stands beside the temporary file, and a backup stopped half-way leaves
 // neither.
