@@ -141,8 +141,15 @@ std::string RunCopy(SqliteDB& db, const std::string& temporary) {
   return "";
 }
 
-// The size of the database the connection holds: the copy's size.
+// The size of the database the connection holds: the copy's size. Read from
+// the open file, which needs no lock: another program holding the file must
+// not make the copy wait here, under the plug-in lock, nor count it as empty.
 uint64_t DatabaseBytes(sqlite3* handle) {
+  sqlite3_file* file = nullptr;
+  sqlite3_int64 size = 0;
+  if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+      file->pMethods && file->pMethods->xFileSize(file, &size) == SQLITE_OK && size > 0)
+    return static_cast<uint64_t>(size);
   uint64_t bytes = 1;
   for (const char* pragma : {"PRAGMA page_count", "PRAGMA page_size"}) {
     sqlite3_stmt* stmt = nullptr;
