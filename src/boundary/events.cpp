@@ -61,7 +61,7 @@ int OnEventEnable() {
   // The operator sees at every start whether each balance is what its
   // ledger says.
   const BooksReport books = CheckBooks();
-  if (books.checked) Host().AppendLogs(BooksLogLine(books));
+  if (books.checked || !books.failure.empty()) Host().AppendLogs(BooksLogLine(books));
   // A copy at every start, taken beside the chat; then one a day.
   StartAutomaticBackup(NowLocal());
   return 0;

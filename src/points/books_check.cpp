@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <mutex>
+#include <string>
 
 #include "platform/code_page.h"
 #include "points/stored_points.h"
@@ -20,6 +21,7 @@ class Rows {
  public:
   Rows(sqlite3* db, const char* sql) {
     if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+      failure_ = DatabaseFailureReason();
       sqlite3_finalize(stmt_);
       stmt_ = nullptr;
     }
@@ -30,9 +32,14 @@ class Rows {
 
   bool Ok() const { return stmt_ != nullptr; }
   bool Next() {
-    onRow_ = stmt_ && sqlite3_step(stmt_) == SQLITE_ROW;
+    const int rc = stmt_ ? sqlite3_step(stmt_) : SQLITE_DONE;
+    onRow_ = rc == SQLITE_ROW;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE && failure_.empty()) failure_ = DatabaseFailureReason();
     return onRow_;
   }
+  // Why the statement could not be prepared, or why a step failed and ended
+  // the rows early (they are then not all there is); "" when neither.
+  const std::string& Failure() const { return failure_; }
   bool OnRow() const { return onRow_; }
   std::string_view Text(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
@@ -42,6 +49,7 @@ class Rows {
  private:
   sqlite3_stmt* stmt_ = nullptr;
   bool onRow_ = false;
+  std::string failure_;
 };
 
 void NoteMismatch(BooksReport& report, std::string_view wxid) {
@@ -61,10 +69,18 @@ BooksReport CheckBooks() {
   // lookup takes.
   Rows users(db, "SELECT wxid,jf FROM yhxx ORDER BY wxid,rowid");
   Rows ledger(db, "SELECT wxid,bd,ye FROM jfmx ORDER BY wxid,rowid");
-  if (!users.Ok() || !ledger.Ok()) return report;
+  // A database that cannot be read proves nothing, neither a match nor a
+  // mismatch: the operator is told it was not checked, and why.
+  auto unreadable = [&] {
+    BooksReport failed;
+    failed.failure = users.Failure().empty() ? ledger.Failure() : users.Failure();
+    return failed;
+  };
+  if (!users.Ok() || !ledger.Ok()) return unreadable();
   report.checked = true;
-  users.Next();
-  ledger.Next();
+  // A file another program holds fails the first step: one wait, not two.
+  if (!users.Next() && !users.Failure().empty()) return unreadable();
+  if (!ledger.Next() && !ledger.Failure().empty()) return unreadable();
   while (users.OnRow() || ledger.OnRow()) {
     // The next wxid in either list.
     std::string wxid;
@@ -91,10 +107,12 @@ BooksReport CheckBooks() {
     // A user removed outside the window has no row and no closing ledger row.
     if (!runningOk || sum != (hasUser ? balance : 0)) NoteMismatch(report, wxid);
   }
+  if (!users.Failure().empty() || !ledger.Failure().empty()) return unreadable();
   return report;
 }
 
 std::string BooksLogLine(const BooksReport& report) {
+  if (!report.failure.empty()) return "插件例子消息 | 积分对账未完成，数据库不可读 原因：" + report.failure;
   std::string line = "插件例子消息 | 积分对账：" + std::to_string(report.users) + "个用户，";
   if (report.mismatched == 0) return line + "全部相符";
   line += std::to_string(report.mismatched) + "个不符：";

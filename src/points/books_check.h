@@ -8,7 +8,8 @@
 namespace quorvel {
 
 struct BooksReport {
-  bool checked = false;  // false when there is no database or no ledger to read
+  bool checked = false;  // false when there is no database, or it could not be read
+  std::string failure;   // why the database could not be read (GBK); "" otherwise
   int64_t users = 0;     // users in yhxx (one per wxid)
   int64_t mismatched = 0;
   std::vector<std::string> firstMismatched;  // up to ten wxids, in wxid order
@@ -18,7 +19,8 @@ struct BooksReport {
 BooksReport CheckBooks();
 
 // The log line for the report: "插件例子消息 | 积分对账：" + users + "个用户，全部相符",
-// or "...个用户，" + n + "个不符：" + the first ten wxids joined by "，".
+// or "...个用户，" + n + "个不符：" + the first ten wxids joined by "，"; for a
+// database that could not be read, "插件例子消息 | 积分对账未完成，数据库不可读 原因：" + why.
 std::string BooksLogLine(const BooksReport& report);
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 // The points book on a real database file: every change with its ledger row
 // in one transaction, the outcomes that change nothing, and the books check.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <mutex>
@@ -247,9 +248,55 @@ TEST_F(PointsBookTest, AnOlderFileOpensWithBooksThatHold) {
   EXPECT_EQ(BooksLogLine(CheckBooks()), "插件例子消息 | 积分对账：8个用户，1个不符：u6");
 }
 
+// A books check that cannot read every row gives no verdict: a ledger that
+// ended early would otherwise show every balance as a mismatch, and no rows at
+// all as "全部相符". The operator is told it was not checked, and why.
+TEST_F(PointsBookTest, ABooksCheckThatCannotReadSaysSoInsteadOfAVerdict) {
+  const struct {
+    const char* name;
+    bool damaged;  // else another program holds the file
+    const char* reason;
+  } cases[] = {
+      {"held by another program", false, "database is locked"},
+      {"a damaged ledger", true, "database disk image is malformed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PluginDb().Close();
+    std::remove(dir.File("tovu.db").c_str());
+    OpenDatabase(ConfigDir());
+    for (int i = 0; i < 20; ++i)
+      ASSERT_TRUE(CreditPoints("u" + std::to_string(i), "N", 10, "10", kLedgerTransfer, "1").Done());
+    ASSERT_EQ(BooksLogLine(CheckBooks()), "插件例子消息 | 积分对账：20个用户，全部相符");
+    sqlite3* other = nullptr;
+    if (c.damaged) {
+      const std::string root = Query("SELECT rootpage FROM sqlite_master WHERE name='jfmx'");
+      const std::string pageSize = Query("PRAGMA page_size");
+      PluginDb().Close();
+      FILE* file = std::fopen(dir.File("tovu.db").c_str(), "r+b");
+      ASSERT_NE(file, nullptr);
+      std::fseek(file, (std::stol(root) - 1) * std::stol(pageSize), SEEK_SET);
+      const std::string garbage(std::stoul(pageSize), '\x5a');
+      std::fwrite(garbage.data(), 1, garbage.size(), file);
+      std::fclose(file);
+      OpenDatabase(ConfigDir());
+    } else {
+      ASSERT_EQ(sqlite3_open(dir.File("tovu.db").c_str(), &other), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    const BooksReport books = CheckBooks();
+    sqlite3_close(other);
+    EXPECT_FALSE(books.checked);
+    EXPECT_EQ(books.mismatched, 0);
+    EXPECT_EQ(BooksLogLine(books), std::string("插件例子消息 | 积分对账未完成，数据库不可读 原因：") + c.reason);
+  }
+}
+
 TEST_F(PointsBookTest, TheBooksCheckNeedsADatabase) {
   PluginDb().Close();
-  EXPECT_FALSE(CheckBooks().checked);
+  const BooksReport books = CheckBooks();
+  EXPECT_FALSE(books.checked);
+  EXPECT_EQ(books.failure, "");  // nothing to say at enable: no file was opened
 }
 
 }  // namespace
