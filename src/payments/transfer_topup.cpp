@@ -66,6 +66,8 @@ void HandleTransfer(const Transfer& t) {
     // The payer is told the money was not taken and comes back by itself.
     if (credit.outcome == PointsOutcome::WriteFailed)
       host.SendTextMsg(t.robotWxid, t.senderWxid, "充值失败：系统繁忙，未收款\r\n这笔转账会在时间到期后自动退还");
+    else if (credit.outcome == PointsOutcome::OverLimit)
+      host.SendTextMsg(t.robotWxid, t.senderWxid, "充值失败：积分将超出上限，未收款\r\n这笔转账会在时间到期后自动退还");
     return;
   }
   host.AcceptTransfer(t.robotWxid, t.senderWxid, t.payload);
