@@ -15,8 +15,6 @@
 namespace quorvel {
 namespace {
 
-constexpr int kSqliteBusy = 5;
-constexpr int kSqliteLocked = 6;
 constexpr char kTablePrefix[] = "quorvel_list_";
 
 // A copy whose list is gone, to be dropped when the plug-in lock is free.
@@ -109,8 +107,7 @@ std::shared_ptr<const ListRowSource> SnapshotListRows(const std::string& select,
   SqliteDB& db = PluginDb();
   auto failed = [&] {
     error = OperatorFailureReason(db);
-    const int code = db.ErrorCode() & 0xFF;
-    busy = code == kSqliteBusy || code == kSqliteLocked;
+    busy = HeldByAnotherProgram(db);
     return nullptr;
   };
   if (!db.IsOpen() || columns < 1) return failed();

@@ -64,6 +64,11 @@ std::string OperatorFailureReason(const SqliteDB& db) {
   return words ? std::string(words) + "（" + text + "）" : text;
 }
 
+bool HeldByAnotherProgram(const SqliteDB& db) {
+  const int code = db.ErrorCode() & 0xFF;
+  return code == kSqliteBusy || code == kSqliteLocked;
+}
+
 bool QueryListRows(const std::string& sql, const SqlParams& params, int columns, ListRows& rows, std::string* error) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   SqliteDataset set;

@@ -21,6 +21,9 @@ class SqliteDB;
 // under PluginLock(), right after the failure.
 std::string OperatorFailureReason();
 std::string OperatorFailureReason(const SqliteDB& db);
+// Whether the last statement failed because another program holds the file
+// (busy or locked): trying again at once would only wait for it again.
+bool HeldByAnotherProgram(const SqliteDB& db);
 
 // Runs the query and appends one list row per result row, numbered from 1,
 // with the query's first `columns` columns as texts (NULL as ""). False when
