@@ -3,6 +3,7 @@
 #include "host/host_api.h"
 #include "platform/clock.h"
 #include "points/points_book.h"
+#include "shop/orders.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
@@ -46,8 +47,7 @@ void PlaceOrder(const PrivateMessage& m, const ProductRow& product, const std::s
     RefuseOrderUnwritable(m, code, product.spmc, charge.error);
     return;
   }
-  if (!db.Execute("INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) VALUES(?,?,?,?,?,'进行中',?)",
-                  {m.senderWxid, m.senderNickname, product.spmc, product.spjg, code, TimeText(NowLocal())}) ||
+  if (!AddOrder(m.senderWxid, m.senderNickname, product.spmc, product.spjg, code, TimeText(NowLocal())) ||
       !tx.Commit()) {
     RefuseOrderUnwritable(m, code, product.spmc, DatabaseFailureReason());
     return;

@@ -4,8 +4,8 @@
 #include "text/text_rules.h"
 #include "host/host_api.h"
 #include "points/points_book.h"
+#include "shop/orders.h"
 #include "storage/database.h"
-#include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
 
@@ -36,40 +36,11 @@ std::string TrimBlanks(std::string s) {
   return s;
 }
 
-struct HeldOrder {
-  int64_t rowid = 0;
-  OrderRow row;
-};
-
-// The first order the query finds for the code (its rowid, then the columns).
-Lookup FindOrder(const char* sql, const std::string& code, HeldOrder& order) {
-  SqliteDataset ds;
-  OrderRow& r = order.row;
-  if (!ds.Open(sql, PluginDb(), {code})) return Lookup::Failed;
-  const Lookup found = ds.NextRow();
-  if (found == Lookup::Found &&
-      !(ds.ReadField(1, order.rowid) && ds.ReadField(2, r.wxid) && ds.ReadField(3, r.nickname) &&
-        ds.ReadField(4, r.name) && ds.ReadField(5, r.price) && ds.ReadField(6, r.code) &&
-        ds.ReadField(7, r.status) && ds.ReadField(8, r.time)))
-    return Lookup::Failed;
-  return found;
-}
-
-// Codes are reused by the fulfilment accounts, so a result applies to one
-// order: the oldest holding the code that is still in progress.
-Lookup FindOrderInProgress(const std::string& code, HeldOrder& order) {
-  return FindOrder("SELECT rowid,* FROM 订单列表 WHERE 邀请码=? AND 状态='进行中' ORDER BY rowid LIMIT 1", code, order);
-}
-
 // A failure reported after the success still refunds: it applies to the latest
 // order holding the code when that one is completed.
-Lookup FindCompletedOrder(const std::string& code, HeldOrder& order) {
-  const Lookup found = FindOrder("SELECT rowid,* FROM 订单列表 WHERE 邀请码=? ORDER BY rowid DESC LIMIT 1", code, order);
-  return found == Lookup::Found && order.row.status != "已完成" ? Lookup::Missing : found;
-}
-
-bool SetOrderStatus(int64_t rowid, const char* status) {
-  return PluginDb().Execute("UPDATE 订单列表 SET 状态=? WHERE rowid=?", {std::string(status), rowid});
+Lookup FindCompletedOrder(const std::string& code, StoredOrder& order) {
+  const Lookup found = FindLatestOrder(code, order);
+  return found == Lookup::Found && order.row.status != kOrderCompleted ? Lookup::Missing : found;
 }
 
 // A result that applies to no order (repeated, or for no known order) changes
@@ -90,14 +61,14 @@ std::string ResultCode(const std::string& text, const ProductRow& product) {
 }
 
 ResultOutcome FinishOrder(const OrderResult& r, const Settings& settings, std::string& reason) {
-  HeldOrder order;
+  StoredOrder order;
   const Lookup found = FindOrderInProgress(r.code, order);
   if (found == Lookup::Failed) return Unwritable(reason);
   if (found == Lookup::Missing) {
     LogIgnoredResult("成功", r.code);
     return ResultOutcome::Finished;
   }
-  if (!SetOrderStatus(order.rowid, "已完成")) return Unwritable(reason);
+  if (!SetOrderStatus(order.rowid, kOrderCompleted)) return Unwritable(reason);
   // Everything told comes from the order's own row: its user and its name.
   Host().SendTextMsg(r.robotWxid, order.row.wxid,
                      ReplacePlaceholders(settings.replyOrderDone, {{"【订单名称】", order.row.name}, {"【邀请码】", r.code}}));
@@ -105,7 +76,7 @@ ResultOutcome FinishOrder(const OrderResult& r, const Settings& settings, std::s
 }
 
 ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::string& reason) {
-  HeldOrder order;
+  StoredOrder order;
   Lookup found = FindOrderInProgress(r.code, order);
   if (found == Lookup::Missing) found = FindCompletedOrder(r.code, order);
   if (found == Lookup::Failed) return Unwritable(reason);
@@ -127,7 +98,7 @@ ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::str
     reason = refund.error;
     return ResultOutcome::Unwritable;
   }
-  if (!SetOrderStatus(order.rowid, "已失败") || !tx.Commit()) return Unwritable(reason);
+  if (!SetOrderStatus(order.rowid, kOrderFailed) || !tx.Commit()) return Unwritable(reason);
   HostApi& host = Host();
   host.SendTextMsg(r.robotWxid, order.row.wxid,
                    ReplacePlaceholders(settings.replyOrderFailed, {{"【订单名称】", order.row.name}, {"【邀请码】", r.code}}));

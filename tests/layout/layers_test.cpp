@@ -1,5 +1,5 @@
 // The folders of src/ are layers, and an #include may only reach down:
-//   boundary → {chat, payments, window} → points → {storage, host} → platform → text
+//   boundary → {chat, payments, window} → shop → points → {storage, host} → platform → text
 // Folders on one level know nothing of each other.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 const std::map<std::string, int>& Levels() {
   static const std::map<std::string, int> levels = {
       {"text", 0},     {"platform", 1}, {"storage", 2},  {"host", 2},   {"points", 3},
-      {"chat", 4},     {"payments", 4}, {"window", 4}, {"boundary", 5},
+      {"shop", 4},     {"chat", 5},     {"payments", 5}, {"window", 5}, {"boundary", 6},
   };
   return levels;
 }
@@ -60,6 +60,10 @@ TEST(Layers, TheRuleItself) {
       {"platform", "text/gbk.h", true},
       {"window", "text/text_rules.h", true},
       {"points", "chat/product_scan.h", false},
+      {"window", "shop/orders.h", true},
+      {"shop", "points/points_book.h", true},
+      {"shop", "chat/product_scan.h", false},
+      {"points", "shop/orders.h", false},
       {"chat", "payments/transfer_topup.h", false},
       {"storage", "host/host_api.h", false},
       {"chat", "tools/anything.h", false},

@@ -1,0 +1,36 @@
+#pragma once
+// The orders: every statement on 订单列表 is here. Call with PluginLock()
+// held.
+#include <cstdint>
+#include <string>
+
+#include "storage/rows.h"
+#include "storage/sqlite_dataset.h"
+
+namespace quorvel {
+
+// One order as stored, with the rowid that tells it from another order of
+// the same code.
+struct StoredOrder {
+  int64_t rowid = 0;
+  OrderRow row;
+};
+
+// The order statuses, as stored.
+inline constexpr char kOrderInProgress[] = "进行中";
+inline constexpr char kOrderCompleted[] = "已完成";
+inline constexpr char kOrderFailed[] = "已失败";
+
+// Codes are reused by the fulfilment accounts: the oldest order holding the
+// code that is still in progress.
+Lookup FindOrderInProgress(const std::string& code, StoredOrder& order);
+// The latest order holding the code, whatever its status.
+Lookup FindLatestOrder(const std::string& code, StoredOrder& order);
+
+bool SetOrderStatus(int64_t rowid, const char* status);
+
+// A new order in progress, taken at `time`.
+bool AddOrder(const std::string& wxid, const std::string& nickname, const std::string& name,
+              const std::string& price, const std::string& code, const std::string& time);
+
+}  // namespace quorvel
