@@ -6,6 +6,7 @@
 #include "chat/product_scan.h"
 #include "host/host_api.h"
 #include "host/plugin_info.h"
+#include "host/robots.h"
 #include "platform/clock.h"
 #include "points/books_check.h"
 #include "storage/automatic_backups.h"
@@ -52,6 +53,7 @@ int OnEventInit(const std::string& configDir) {
 int OnEventEnable() {
   const std::string dir = CurrentConfigDir();
   Host().AppendLogs("插件例子消息 | 插件启用 | 当前配置目录：" + dir);
+  ForgetRobots();
   AllowBackups();
   OpenDatabase(dir);
   {
@@ -85,6 +87,7 @@ int OnEventStop(int changeType) {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     PluginDb().Close();
   }
+  ForgetRobots();
   if (changeType == 0) Host().AppendLogs("插件例子消息 | 插件停用，变化类型：" + std::to_string(changeType));
   return 0;
 }

@@ -47,7 +47,8 @@ void PlaceOrder(const PrivateMessage& m, const ProductRow& product, const std::s
     RefuseOrderUnwritable(m, code, product.spmc, charge.error);
     return;
   }
-  if (!AddOrder(m.senderWxid, m.senderNickname, product.spmc, product.spjg, code, TimeText(NowLocal())) ||
+  if (!AddOrder(m.senderWxid, m.senderNickname, product.spmc, product.spjg, code, TimeText(NowLocal()),
+                m.robotWxid) ||
       !tx.Commit()) {
     RefuseOrderUnwritable(m, code, product.spmc, DatabaseFailureReason());
     return;

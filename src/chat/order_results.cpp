@@ -3,11 +3,9 @@
 #include "chat/product_scan.h"
 #include "text/text_rules.h"
 #include "host/host_api.h"
-#include "points/points_book.h"
+#include "shop/order_settlement.h"
 #include "shop/orders.h"
 #include "storage/database.h"
-#include "storage/sqlite_db.h"
-#include "storage/transaction.h"
 
 namespace quorvel {
 namespace {
@@ -68,11 +66,10 @@ ResultOutcome FinishOrder(const OrderResult& r, const Settings& settings, std::s
     LogIgnoredResult("成功", r.code);
     return ResultOutcome::Finished;
   }
-  if (!SetOrderStatus(order.rowid, kOrderCompleted)) return Unwritable(reason);
-  // Everything told comes from the order's own row: its user and its name.
-  Host().SendTextMsg(r.robotWxid, order.row.wxid,
-                     ReplacePlaceholders(settings.replyOrderDone, {{"【订单名称】", order.row.name}, {"【邀请码】", r.code}}));
-  return ResultOutcome::Finished;
+  const Settled settled = CompleteOrder(order, settings, r.robotWxid);
+  if (settled.outcome != SettleOutcome::Unwritable) return ResultOutcome::Finished;
+  reason = settled.reason;
+  return ResultOutcome::Unwritable;
 }
 
 ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::string& reason) {
@@ -84,30 +81,17 @@ ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::str
     LogIgnoredResult("失败", r.code);
     return ResultOutcome::Finished;
   }
-  SqliteDB& db = PluginDb();
-  Transaction tx(db);
-  if (!tx.Active()) return Unwritable(reason);
-  // The refund is what the order was charged, to the user who was charged it.
-  const PointsChange refund = RefundOrder(order.row.wxid, order.row.price, r.code);
-  if (refund.outcome == PointsOutcome::OverLimit) {
-    // Left in its state, so the result can be sent again once it can be paid.
-    Host().AppendLogs("插件例子消息 | 订单结果写入失败，未处理：失败 邀请码：" + r.code + " 原因：积分超出上限");
-    return ResultOutcome::Finished;
-  }
-  if (refund.outcome == PointsOutcome::WriteFailed) {
-    reason = refund.error;
-    return ResultOutcome::Unwritable;
-  }
-  if (!SetOrderStatus(order.rowid, kOrderFailed) || !tx.Commit()) return Unwritable(reason);
-  HostApi& host = Host();
-  host.SendTextMsg(r.robotWxid, order.row.wxid,
-                   ReplacePlaceholders(settings.replyOrderFailed, {{"【订单名称】", order.row.name}, {"【邀请码】", r.code}}));
-  if (refund.Done()) {
-    host.SendTextMsg(r.robotWxid, order.row.wxid, "退款成功！\r退款积分：" + order.row.price + "\r订单邀请码：" + r.code);
-  } else {
-    // A user deleted since the order has no balance to pay back into; the
-    // operator took that balance to 0 on purpose.
-    host.AppendLogs("插件例子消息 | 订单失败未退款，用户已删除：" + order.row.wxid + " 邀请码：" + r.code);
+  const Settled settled = FailOrderWithRefund(order, settings, r.robotWxid);
+  switch (settled.outcome) {
+    case SettleOutcome::Done:
+      break;
+    case SettleOutcome::OverLimit:
+      // Left in its state, so the result can be sent again once it can be paid.
+      Host().AppendLogs("插件例子消息 | 订单结果写入失败，未处理：失败 邀请码：" + r.code + " 原因：积分超出上限");
+      break;
+    case SettleOutcome::Unwritable:
+      reason = settled.reason;
+      return ResultOutcome::Unwritable;
   }
   return ResultOutcome::Finished;
 }

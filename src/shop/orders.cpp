@@ -31,15 +31,39 @@ Lookup FindLatestOrder(const std::string& code, StoredOrder& order) {
   return FindOrder("SELECT rowid,* FROM 订单列表 WHERE 邀请码=? ORDER BY rowid DESC LIMIT 1", {code}, order);
 }
 
+Lookup FindOrderById(int64_t rowid, StoredOrder& order) {
+  return FindOrder("SELECT rowid,* FROM 订单列表 WHERE rowid=?", {rowid}, order);
+}
+
 bool SetOrderStatus(int64_t rowid, const char* status) {
   return PluginDb().Execute("UPDATE 订单列表 SET 状态=? WHERE rowid=?", {std::string(status), rowid});
 }
 
 bool AddOrder(const std::string& wxid, const std::string& nickname, const std::string& name,
-              const std::string& price, const std::string& code, const std::string& time) {
-  return PluginDb().Execute(
-      "INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) VALUES(?,?,?,?,?,'进行中',?)",
-      {wxid, nickname, name, price, code, time});
+              const std::string& price, const std::string& code, const std::string& time,
+              const std::string& robotWxid) {
+  SqliteDB& db = PluginDb();
+  if (!db.Execute("INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) VALUES(?,?,?,?,?,'进行中',?)",
+                  {wxid, nickname, name, price, code, time}))
+    return false;
+  const int64_t rowid = db.LastInsertRowid();
+  // A rowid left in ddjqr by an order deleted since is taken over. The record
+  // only spares a guess later, so an order never fails for want of it: a
+  // file held at enable may have kept the table from being made then.
+  const SqlParams robot = {rowid, code, wxid, robotWxid};
+  const char kRecord[] = "INSERT OR REPLACE INTO ddjqr(ddid,yqm,wxid,jqr) VALUES(?,?,?,?)";
+  if (!db.Execute(kRecord, robot) && db.Execute(kOrderRobotStatement)) db.Execute(kRecord, robot);
+  return true;
+}
+
+Lookup FindOrderRobot(const StoredOrder& order, std::string& robotWxid) {
+  SqliteDataset ds;
+  if (!ds.Open("SELECT jqr FROM ddjqr WHERE ddid=? AND yqm=? AND wxid=?", PluginDb(),
+               {order.rowid, order.row.code, order.row.wxid}))
+    return Lookup::Failed;
+  const Lookup found = ds.NextRow();
+  if (found == Lookup::Found && !ds.ReadField(1, robotWxid)) return Lookup::Failed;
+  return found;
 }
 
 }  // namespace quorvel

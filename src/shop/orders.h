@@ -26,11 +26,18 @@ inline constexpr char kOrderFailed[] = "已失败";
 Lookup FindOrderInProgress(const std::string& code, StoredOrder& order);
 // The latest order holding the code, whatever its status.
 Lookup FindLatestOrder(const std::string& code, StoredOrder& order);
+// That very order.
+Lookup FindOrderById(int64_t rowid, StoredOrder& order);
 
 bool SetOrderStatus(int64_t rowid, const char* status);
 
-// A new order in progress, taken at `time`.
+// A new order in progress, taken at `time` by the robot `robotWxid`.
 bool AddOrder(const std::string& wxid, const std::string& nickname, const std::string& name,
-              const std::string& price, const std::string& code, const std::string& time);
+              const std::string& price, const std::string& code, const std::string& time,
+              const std::string& robotWxid);
+
+// The robot that took the order; Missing for an order taken before orders
+// kept their robot.
+Lookup FindOrderRobot(const StoredOrder& order, std::string& robotWxid);
 
 }  // namespace quorvel

@@ -43,6 +43,9 @@ const char* const kFigureIndexStatements[4] = {
     "CREATE INDEX IF NOT EXISTS idx_order_status ON 订单列表(状态,时间)",
 };
 
+const char kOrderRobotStatement[] =
+    "CREATE TABLE IF NOT EXISTS ddjqr(ddid INTEGER PRIMARY KEY,yqm TEXT,wxid TEXT,jqr TEXT)";
+
 namespace {
 
 bool HasTable(SqliteDB& db, const char* name) {
@@ -99,6 +102,7 @@ void OpenDatabase(const std::string& configDir) {
     for (const char* statement : kIndexStatements) db.Execute(statement);
     AddLedger(db);
     for (const char* statement : kFigureIndexStatements) db.Execute(statement);
+    if (HasTable(db, "订单列表")) db.Execute(kOrderRobotStatement);
     return;
   }
   if (!db.Open(path, true)) return;
@@ -107,6 +111,7 @@ void OpenDatabase(const std::string& configDir) {
   for (const char* statement : kLedgerStatements) db.Execute(statement);
   for (const char* statement : kIndexStatements) db.Execute(statement);
   for (const char* statement : kFigureIndexStatements) db.Execute(statement);
+  db.Execute(kOrderRobotStatement);
   tx.Commit();
 }
 

@@ -31,6 +31,12 @@ std::string DatabaseFailureReason();
 // alone, without a scan of the table.
 extern const char* const kFigureIndexStatements[4];
 
+// Which robot took each order (ddid: the order's rowid, with its code and
+// wxid, so a rowid another tool renumbered never names another user's order).
+// Beside 订单列表, whose seven columns other tools read; added to a file of
+// any age at open.
+extern const char kOrderRobotStatement[];
+
 // Opens PluginDb on configDir + "tovu.db", creating the file with its four
 // tables, the ledger and the indexes when no file exists there. An existing
 // file gets the missing indexes, and the ledger when it has none, opened with

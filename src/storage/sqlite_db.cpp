@@ -98,6 +98,8 @@ bool SqliteDB::Execute(const std::string& sql, const SqlParams& params) {
   return rc == SQLITE_DONE;
 }
 
+int64_t SqliteDB::LastInsertRowid() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
 int SqliteDB::ErrorCode() const { return db_ ? sqlite3_errcode(db_) : 0; }
 
 std::string SqliteDB::ErrorText() const {

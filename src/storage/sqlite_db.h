@@ -54,6 +54,8 @@ class SqliteDB {
 
   int ErrorCode() const;
   std::string ErrorText() const;
+  // The rowid of the row the last successful INSERT made; 0 when none.
+  int64_t LastInsertRowid() const;
 
   // The raw handle for the cursor classes; nullptr when unconnected.
   sqlite3* Handle() const;

@@ -65,7 +65,7 @@ void ListContent::SetColumns(size_t columns) {
 }
 
 void ListContent::Pad(ListRow& row) const {
-  if (columns_ > 0) row.resize(columns_);
+  if (columns_ > 0) row.resize(columns_ + (keyed_ ? 1 : 0));
 }
 
 const ListRow* ListContent::RowAt(size_t row) const {
@@ -139,12 +139,25 @@ ListRow Controls::Row(const std::string& list, int row) const {
   const ControlSpec* c = Find(list, {ControlKind::List});
   if (!c || row < 0) return {};
   const ListRow* texts = ListRowsOf(*c).RowAt(static_cast<size_t>(row));
-  return texts ? *texts : ListRow();
+  if (!texts) return {};
+  ListRow shown = *texts;
+  shown.resize(std::min(shown.size(), c->columns.size()));
+  return shown;
 }
 
 ListRows Controls::Rows(const std::string& list) const {
   const ControlSpec* c = Find(list, {ControlKind::List});
-  return c ? ListRowsOf(*c).All() : ListRows();
+  if (!c) return {};
+  ListRows rows = ListRowsOf(*c).All();
+  for (ListRow& row : rows) row.resize(std::min(row.size(), c->columns.size()));
+  return rows;
+}
+
+std::string Controls::RowKey(const std::string& list, int row) const {
+  const ControlSpec* c = Find(list, {ControlKind::List});
+  if (!c || row < 0) return "";
+  const ListRow* texts = ListRowsOf(*c).RowAt(static_cast<size_t>(row));
+  return texts && texts->size() > c->columns.size() ? (*texts)[c->columns.size()] : "";
 }
 
 int Controls::SelectedRow(const std::string& list) const {

@@ -58,8 +58,12 @@ class ListContent {
 
   size_t size() const { return source_ ? source_->Count() : rows_.size(); }
   bool empty() const { return size() == 0; }
-  // Every row gets exactly this many texts (missing ones "").
+  // Every row gets exactly this many texts (missing ones ""), and the key
+  // after them when the content is keyed.
   void SetColumns(size_t columns);
+  // Each row carries one more text after the shown ones, never shown: what
+  // tells its record from another that shows the same texts.
+  void SetKeyed() { keyed_ = true; }
   // The row, or null when it does not exist or cannot be read now. Valid
   // until the next call on this content.
   const ListRow* RowAt(size_t row) const;
@@ -74,6 +78,7 @@ class ListContent {
   ListRows rows_;
   std::shared_ptr<const ListRowSource> source_;
   size_t columns_ = 0;  // 0: as given
+  bool keyed_ = false;
   // The block of a source's rows read last.
   mutable ListRows cache_;
   mutable size_t cacheFirst_ = 0;
@@ -153,9 +158,11 @@ class Controls {
   // Replaces every row at once (redrawing suspended on a real screen).
   void SetRows(const std::string& list, ListContent rows);
   int RowCount(const std::string& list) const;
-  // Empty when the row does not exist.
+  // The shown texts; empty when the row does not exist.
   ListRow Row(const std::string& list, int row) const;
   ListRows Rows(const std::string& list) const;
+  // The hidden key of a keyed list's row; "" when there is none.
+  std::string RowKey(const std::string& list, int row) const;
   // The first selected row, -1 when none.
   int SelectedRow(const std::string& list) const;
   // -1 clears the selection; a row that does not exist changes nothing.

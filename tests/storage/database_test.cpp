@@ -90,10 +90,11 @@ TEST_F(DatabaseTest, ANewFileGetsTheFourTablesTheLedgerAndTheIndexes) {
       {"spxx", "spid TEXT,spmc TEXT,spjg TEXT,xcxbs TEXT,yqmcs TEXT,cgbs TEXT,sbbs TEXT,yqmz TEXT,yqmy TEXT,wxid TEXT,zt TEXT"},
       {"订单列表", "微信id TEXT,微信昵称 TEXT,订单名称 TEXT,订单价格 TEXT,邀请码 TEXT,状态 TEXT,时间 TEXT"},
       {"jfmx", "wxid TEXT,bd TEXT,ye TEXT,lx TEXT,gl TEXT,sj TEXT"},
+      {"ddjqr", "ddid INTEGER,yqm TEXT,wxid TEXT,jqr TEXT"},
   };
   for (const auto& [table, columns] : tables)
     EXPECT_EQ(Rows("SELECT name||' '||type FROM pragma_table_info(?) ORDER BY cid", {table}), columns) << table;
-  EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", {}), "jfmx,kmxx,spxx,yhxx,订单列表");
+  EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", {}), "ddjqr,jfmx,kmxx,spxx,yhxx,订单列表");
   EXPECT_EQ(Rows("SELECT m.name||' '||m.tbl_name||'('||i.name||')' FROM sqlite_master m, pragma_index_info(m.name) i "
                  "WHERE m.type='index' ORDER BY m.name",
                  {}),
@@ -102,7 +103,7 @@ TEST_F(DatabaseTest, ANewFileGetsTheFourTablesTheLedgerAndTheIndexes) {
             "idx_order_code 订单列表(邀请码),idx_order_status 订单列表(状态),idx_order_status 订单列表(时间),"
             "idx_order_time 订单列表(时间),"
             "idx_order_time 订单列表(状态),idx_yhxx_wxid yhxx(wxid),idx_yhxx_yqm yhxx(yqm)");
-  for (const char* table : {"yhxx", "kmxx", "spxx", "订单列表", "jfmx"}) {
+  for (const char* table : {"yhxx", "kmxx", "spxx", "订单列表", "jfmx", "ddjqr"}) {
     SqliteTable t;
     ASSERT_TRUE(t.Open(table, PluginDb())) << table;
     EXPECT_FALSE(t.Next()) << table;
@@ -136,7 +137,8 @@ TEST_F(DatabaseTest, AnExistingFileGainsTheIndexesAndTheLedgerWithOpeningRows) {
   EXPECT_EQ(text("SELECT group_concat(wxid||jf) FROM yhxx"), "u5,u7,w１２");
   OpenDatabase(ConfigDir());  // a second open changes nothing
   sqlite3* h = PluginDb().Handle();
-  EXPECT_EQ(Raw(h, "SELECT count(*) FROM sqlite_master"), "14");
+  // The five tables with the robots of the orders, and nine indexes.
+  EXPECT_EQ(Raw(h, "SELECT count(*) FROM sqlite_master"), "15");
   EXPECT_EQ(Raw(h, "SELECT count(*) FROM jfmx"), "3");
 }
 
