@@ -71,6 +71,14 @@ Settled FailOrderWithRefund(const StoredOrder& order, const Settings& settings, 
   return s;
 }
 
+Lookup RobotForOrder(const StoredOrder& order, std::string& robotWxid) {
+  robotWxid.clear();
+  const Lookup recorded = FindOrderRobot(order, robotWxid);
+  if (recorded == Lookup::Failed) return recorded;
+  if (recorded == Lookup::Missing || robotWxid.empty()) robotWxid = LastRobotSpoke();
+  return Lookup::Found;
+}
+
 SettledByHand SettleByHand(int64_t rowid, const std::string& wxid, const std::string& code, ByHand action,
                            const Settings& settings) {
   SettledByHand done;
@@ -95,12 +103,10 @@ SettledByHand SettleByHand(int64_t rowid, const std::string& wxid, const std::st
     return done;
   }
   std::string robot;
-  const Lookup recorded = FindOrderRobot(order, robot);
-  if (recorded == Lookup::Failed) {
+  if (RobotForOrder(order, robot) == Lookup::Failed) {
     done.reason = DatabaseFailureReason();
     return done;
   }
-  if (recorded == Lookup::Missing || robot.empty()) robot = LastRobotSpoke();
   done.told = !robot.empty();
 
   const Settled s = action == ByHand::Complete ? CompleteOrder(order, settings, robot)

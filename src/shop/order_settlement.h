@@ -38,6 +38,11 @@ Settled CompleteOrder(const StoredOrder& order, const Settings& settings, const 
 Settled FailOrderWithRefund(const StoredOrder& order, const Settings& settings, const std::string& robotWxid,
                             const AlsoWrite& also = nullptr);
 
+// The robot to tell the order's user through: the one that took the order,
+// else the one that last spoke since the plug-in was enabled; "" when there
+// is none. Failed only when the record could not be read.
+Lookup RobotForOrder(const StoredOrder& order, std::string& robotWxid);
+
 // The operator's end of an order that stays in progress.
 enum class ByHand { Complete, Refund };
 

@@ -126,6 +126,7 @@ void Controls::AppendRow(const std::string& list, const ListRow& texts) {
 void Controls::SetRows(const std::string& list, ListContent rows) {
   const ControlSpec* c = Find(list, {ControlKind::List});
   if (!c) return;
+  if (c->keyed) rows.SetKeyed();
   rows.SetColumns(c->columns.size());
   ReplaceRows(*c, std::move(rows));
 }

@@ -1,8 +1,11 @@
 #pragma once
-// Page 4, "订单列表": the orders, all or of one status.
+// Page 4, "订单列表": the orders, all or of one status, and the operator's
+// end of an order that stays in progress.
 #include <string>
 
+#include "shop/order_settlement.h"
 #include "window/page_context.h"
+#include "window/table_rows.h"
 
 namespace quorvel {
 
@@ -18,9 +21,17 @@ class OrdersPage {
   void OnMenu(const std::string& item);
   // Only the orders whose invitation code, wxid or nickname holds the typed part.
   void Search();
+  // "手动完成" or "手动退款" on the selected row: that very order, after the
+  // operator confirms. The wxid of the user whose order changed, or "".
+  std::string SettleSelected(ByHand action);
 
  private:
+  // The list as it is filled now (a search, or the status box's item), read
+  // again after an order changed.
+  ListRead ReadShownOrders() const;
+
   PageContext& ctx_;
+  std::string search_;  // the part the list was last searched for; "" when none
 };
 
 }  // namespace quorvel

@@ -29,6 +29,11 @@ ControlSpec ListControl(std::string name, int page, int x, int y, int width, int
   return c;
 }
 
+ControlSpec Keyed(ControlSpec list) {
+  list.keyed = true;
+  return list;
+}
+
 ControlSpec Combo(std::string name, int page, std::string parent, int x, int y, int width, int height,
                   std::vector<std::string> items) {
   ControlSpec c = Control(std::move(name), K::ComboBox, page, std::move(parent), "", x, y, width, height);
@@ -153,15 +158,15 @@ std::vector<ControlSpec> CardKeysPage() {
 
 std::vector<ControlSpec> OrdersPage() {
   return {
-      ListControl("超级列表框_订单", 4, 4, 27, 914, 315,
-                  {{"序号", 50},
-                   {"微信id", 150},
-                   {"微信昵称", 110},
-                   {"订单名称", 100},
-                   {"单价", 80},
-                   {"邀请码", 130},
-                   {"订单状态", 80},
-                   {"订单创建时间", 190}}),
+      Keyed(ListControl("超级列表框_订单", 4, 4, 27, 914, 315,
+                        {{"序号", 50},
+                         {"微信id", 150},
+                         {"微信昵称", 110},
+                         {"订单名称", 100},
+                         {"单价", 80},
+                         {"邀请码", 130},
+                         {"订单状态", 80},
+                         {"订单创建时间", 190}})),
       Control("透明标签31", K::Label, 4, "", "订单状态下拉选择", 719, 351),
       Combo("组合框_订单状态", 4, "", 828, 349, 88, 20, {"全部订单", "进行中订单", "已完成订单", "已失败订单"}),
   };
@@ -195,7 +200,8 @@ WindowLayout BuildLayout() {
         {"复制卡密", {}},
         {"删除操作", {{"删除已使用", {}}, {"删除未使用", {}}}},
         {"导出操作", {{"导出已使用", {}}, {"导出未使用", {}}}}}},
-      {"订单菜单", "超级列表框_订单", {{"查找订单", {}}, {"显示全部", {}}, {"经营统计", {}}}},
+      {"订单菜单", "超级列表框_订单",
+       {{"查找订单", {}}, {"显示全部", {}}, {"手动完成", {}}, {"手动退款", {}}, {"经营统计", {}}}},
   };
   return w;
 }

@@ -34,6 +34,10 @@ struct ControlSpec {
   // no size takes the size of its caption.
   int x = 0, y = 0, width = 0, height = 0;
   std::vector<ListColumnSpec> columns;  // lists
+  // Lists: each row carries one hidden text after its columns, the key of
+  // the record it shows (an order's rowid), so an action on the row acts on
+  // that very record.
+  bool keyed = false;
   std::vector<std::string> items;       // combo boxes
   int selected = -1;                    // combo boxes: the item selected at creation
 };
