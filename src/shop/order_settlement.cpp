@@ -16,6 +16,8 @@ std::string OrderNotice(const std::string& reply, const StoredOrder& order) {
 }
 
 // Read at once: the rollback that follows replaces it.
+std::string Why(const FailureWords& words) { return words ? words() : DatabaseFailureReason(); }
+
 Settled Unwritable(std::string reason) {
   Settled s;
   s.reason = std::move(reason);
@@ -25,11 +27,11 @@ Settled Unwritable(std::string reason) {
 }  // namespace
 
 Settled CompleteOrder(const StoredOrder& order, const Settings& settings, const std::string& robotWxid,
-                      const AlsoWrite& also) {
+                      const AlsoWrite& also, const FailureWords& words) {
   {
     Transaction tx(PluginDb());
     if (!tx.Active() || !SetOrderStatus(order.rowid, kOrderCompleted) || (also && !also()) || !tx.Commit())
-      return Unwritable(DatabaseFailureReason());
+      return Unwritable(Why(words));
   }
   // Everything told comes from the order's own row: its user and its name.
   if (!robotWxid.empty())
@@ -40,20 +42,21 @@ Settled CompleteOrder(const StoredOrder& order, const Settings& settings, const 
 }
 
 Settled FailOrderWithRefund(const StoredOrder& order, const Settings& settings, const std::string& robotWxid,
-                            const AlsoWrite& also) {
+                            const AlsoWrite& also, const FailureWords& words) {
   Settled s;
   {
     Transaction tx(PluginDb());
-    if (!tx.Active()) return Unwritable(DatabaseFailureReason());
+    if (!tx.Active()) return Unwritable(Why(words));
     // The refund is what the order was charged, to the user who was charged it.
     const PointsChange refund = RefundOrder(order.row.wxid, order.row.price, order.row.code);
     if (refund.outcome == PointsOutcome::OverLimit) {
       s.outcome = SettleOutcome::OverLimit;
       return s;
     }
-    if (refund.outcome == PointsOutcome::WriteFailed) return Unwritable(refund.error);
+    // Nothing has run on the connection since the refund failed.
+    if (refund.outcome == PointsOutcome::WriteFailed) return Unwritable(words ? words() : refund.error);
     if (!SetOrderStatus(order.rowid, kOrderFailed) || (also && !also()) || !tx.Commit())
-      return Unwritable(DatabaseFailureReason());
+      return Unwritable(Why(words));
     s.refunded = refund.Done();
   }
   s.outcome = SettleOutcome::Done;
@@ -80,12 +83,12 @@ Lookup RobotForOrder(const StoredOrder& order, std::string& robotWxid) {
 }
 
 SettledByHand SettleByHand(int64_t rowid, const std::string& wxid, const std::string& code, ByHand action,
-                           const Settings& settings) {
+                           const Settings& settings, const FailureWords& words) {
   SettledByHand done;
   StoredOrder& order = done.order;
   switch (FindOrderById(rowid, order)) {
     case Lookup::Failed:
-      done.reason = DatabaseFailureReason();
+      done.reason = Why(words);
       return done;
     case Lookup::Missing:
       done.kind = SettledByHand::Kind::Gone;
@@ -104,13 +107,13 @@ SettledByHand SettleByHand(int64_t rowid, const std::string& wxid, const std::st
   }
   std::string robot;
   if (RobotForOrder(order, robot) == Lookup::Failed) {
-    done.reason = DatabaseFailureReason();
+    done.reason = Why(words);
     return done;
   }
   done.told = !robot.empty();
 
-  const Settled s = action == ByHand::Complete ? CompleteOrder(order, settings, robot)
-                                               : FailOrderWithRefund(order, settings, robot);
+  const Settled s = action == ByHand::Complete ? CompleteOrder(order, settings, robot, nullptr, words)
+                                               : FailOrderWithRefund(order, settings, robot, nullptr, words);
   switch (s.outcome) {
     case SettleOutcome::Unwritable:
       done.reason = s.reason;

@@ -26,17 +26,20 @@ struct Settled {
 // A write that belongs to the order's end, made in its transaction (a kept
 // result marked as applied); false undoes the whole.
 using AlsoWrite = std::function<bool()>;
+// Words for a failure of PluginDb, taken at once where it failed (before the
+// rollback replaces SQLite's reason); null: SQLite's own words.
+using FailureWords = std::function<std::string()>;
 
 // 状态 "已完成"; then the user gets 自动回复_订单成功 through `robotWxid`.
 Settled CompleteOrder(const StoredOrder& order, const Settings& settings, const std::string& robotWxid,
-                      const AlsoWrite& also = nullptr);
+                      const AlsoWrite& also = nullptr, const FailureWords& words = nullptr);
 
 // The price back with its ledger row and 状态 "已失败", in one transaction;
 // then the user gets 自动回复_订单失败 and the refund notice through
 // `robotWxid`. A user deleted since has no balance to pay into: the order
 // still fails, and the log says no points went back.
 Settled FailOrderWithRefund(const StoredOrder& order, const Settings& settings, const std::string& robotWxid,
-                            const AlsoWrite& also = nullptr);
+                            const AlsoWrite& also = nullptr, const FailureWords& words = nullptr);
 
 // The robot to tell the order's user through: the one that took the order,
 // else the one that last spoke since the plug-in was enabled; "" when there
@@ -60,6 +63,6 @@ struct SettledByHand {
 // that last spoke since the plug-in was enabled, else not at all. One log
 // line says what was done.
 SettledByHand SettleByHand(int64_t rowid, const std::string& wxid, const std::string& code, ByHand action,
-                           const Settings& settings);
+                           const Settings& settings, const FailureWords& words = nullptr);
 
 }  // namespace quorvel

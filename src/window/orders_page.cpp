@@ -174,7 +174,7 @@ std::string OrdersPage::SettleSelected(ByHand action) {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     // The notices use the reply texts as saved.
     LoadSettings();
-    done = SettleByHand(rowid, wxid, code, action, GlobalSettings());
+    done = SettleByHand(rowid, wxid, code, action, GlobalSettings(), [] { return OperatorFailureReason(); });
   }
   switch (done.kind) {
     case SettledByHand::Kind::Done:

@@ -1,0 +1,92 @@
+// The orders and the robot kept for each: an order names its robot only while
+// its rowid still holds that order, and a file whose record table could not
+// be made at open gets it with its next order.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "shop/orders.h"
+#include "storage/config_dir.h"
+#include "storage/database.h"
+#include "storage/sqlite_db.h"
+#include "temp_dir.h"
+
+namespace quorvel {
+namespace {
+
+class OrdersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    ConfigDir() = dir_.Dir();
+    OpenDatabase(dir_.Dir());
+  }
+  void TearDown() override {
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    PluginDb().Close();
+    ConfigDir().clear();
+  }
+  // The robot of the order at `rowid`, "<missing>" or "<failed>".
+  static std::string RobotOf(int64_t rowid) {
+    StoredOrder order;
+    if (FindOrderById(rowid, order) != Lookup::Found) return "<no order>";
+    std::string robot;
+    switch (FindOrderRobot(order, robot)) {
+      case Lookup::Found: return robot;
+      case Lookup::Missing: return "<missing>";
+      case Lookup::Failed: return "<failed>";
+    }
+    return "";
+  }
+  test::TempDir dir_;
+};
+
+TEST_F(OrdersTest, AnOrderKeepsTheRobotThatTookItWhileItsRowidHoldsIt) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  SqliteDB& db = PluginDb();
+  ASSERT_TRUE(AddOrder("wxid_a", "A", "加速", "10", "C1", "2026年1月1日", "wxid_bot1"));
+  ASSERT_TRUE(AddOrder("wxid_b", "B", "加速", "10", "C2", "2026年1月1日", "wxid_bot2"));
+  // An order another tool wrote, with no record.
+  ASSERT_TRUE(db.Execute("INSERT INTO 订单列表(微信id,邀请码,状态) VALUES('wxid_c','C3','进行中')"));
+  EXPECT_EQ(RobotOf(1), "wxid_bot1");
+  EXPECT_EQ(RobotOf(2), "wxid_bot2");
+  EXPECT_EQ(RobotOf(3), "<missing>");
+
+  // The last order removed by hand: a new one takes its rowid and its record.
+  ASSERT_TRUE(db.Execute("DELETE FROM 订单列表 WHERE rowid=3"));
+  ASSERT_TRUE(db.Execute("DELETE FROM 订单列表 WHERE rowid=2"));
+  ASSERT_TRUE(AddOrder("wxid_d", "D", "加速", "10", "C4", "2026年1月1日", "wxid_bot4"));
+  EXPECT_EQ(RobotOf(2), "wxid_bot4");
+  // Another tool's order on a recorded rowid is not that robot's.
+  ASSERT_TRUE(db.Execute("DELETE FROM 订单列表 WHERE rowid=2"));
+  ASSERT_TRUE(db.Execute("INSERT INTO 订单列表(rowid,微信id,邀请码,状态) VALUES(2,'wxid_e','C5','进行中')"));
+  EXPECT_EQ(RobotOf(2), "<missing>");
+}
+
+TEST_F(OrdersTest, AFileWithoutTheRecordGetsItWithItsNextOrder) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  SqliteDB& db = PluginDb();
+  // As when the file was held by another program all through the enable.
+  ASSERT_TRUE(db.Execute("DROP TABLE ddjqr"));
+  ASSERT_TRUE(AddOrder("wxid_a", "A", "加速", "10", "C1", "2026年1月1日", "wxid_bot1"));
+  EXPECT_EQ(RobotOf(1), "wxid_bot1");
+}
+
+TEST_F(OrdersTest, ResultsFindTheOldestOrderInProgressAndTheLatestOfACode) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  for (const char* status : {kOrderCompleted, kOrderInProgress, kOrderInProgress}) {
+    ASSERT_TRUE(AddOrder("wxid_a", "A", "加速", "10", "C", "2026年1月1日", "wxid_bot"));
+    ASSERT_TRUE(SetOrderStatus(PluginDb().LastInsertRowid(), status));
+  }
+  StoredOrder order;
+  ASSERT_EQ(FindOrderInProgress("C", order), Lookup::Found);
+  EXPECT_EQ(order.rowid, 2);
+  ASSERT_EQ(FindLatestOrder("C", order), Lookup::Found);
+  EXPECT_EQ(order.rowid, 3);
+  EXPECT_EQ(FindOrderInProgress("D", order), Lookup::Missing);
+  PluginDb().Close();
+  EXPECT_EQ(FindOrderInProgress("C", order), Lookup::Failed);
+}
+
+}  // namespace
+}  // namespace quorvel
