@@ -60,6 +60,8 @@ int OnEventEnable() {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     RememberEnabledProducts();
   }
+  // Results kept before a stop or a crash, in the order they came.
+  LoadFiledResults();
   // The operator sees at every start whether each balance is what its
   // ledger says.
   const BooksReport books = CheckBooks();

@@ -58,7 +58,8 @@ std::string ResultCode(const std::string& text, const ProductRow& product) {
   return TrimBlanks(TextBetween(text, product.yqmz, product.yqmy));
 }
 
-ResultOutcome FinishOrder(const OrderResult& r, const Settings& settings, std::string& reason) {
+ResultOutcome FinishOrder(const OrderResult& r, const Settings& settings, std::string& reason,
+                          const AlsoWrite& also) {
   StoredOrder order;
   const Lookup found = FindOrderInProgress(r.code, order);
   if (found == Lookup::Failed) return Unwritable(reason);
@@ -66,13 +67,14 @@ ResultOutcome FinishOrder(const OrderResult& r, const Settings& settings, std::s
     LogIgnoredResult("成功", r.code);
     return ResultOutcome::Finished;
   }
-  const Settled settled = CompleteOrder(order, settings, r.robotWxid);
+  const Settled settled = CompleteOrder(order, settings, r.robotWxid, also);
   if (settled.outcome != SettleOutcome::Unwritable) return ResultOutcome::Finished;
   reason = settled.reason;
   return ResultOutcome::Unwritable;
 }
 
-ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::string& reason) {
+ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::string& reason,
+                        const AlsoWrite& also) {
   StoredOrder order;
   Lookup found = FindOrderInProgress(r.code, order);
   if (found == Lookup::Missing) found = FindCompletedOrder(r.code, order);
@@ -81,7 +83,7 @@ ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::str
     LogIgnoredResult("失败", r.code);
     return ResultOutcome::Finished;
   }
-  const Settled settled = FailOrderWithRefund(order, settings, r.robotWxid);
+  const Settled settled = FailOrderWithRefund(order, settings, r.robotWxid, also);
   switch (settled.outcome) {
     case SettleOutcome::Done:
       break;

@@ -3,9 +3,13 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <vector>
 
+#include "chat/kept_results_file.h"
 #include "host/host_api.h"
 #include "platform/never_destroyed.h"
+#include "shop/kept_results.h"
+#include "storage/database.h"
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
 
@@ -19,6 +23,7 @@ constexpr size_t kMostKept = 10000;
 struct KeptResult {
   OrderResult result;
   bool logged = false;  // its "kept" line was written, so its end is logged too
+  std::string id;       // its line in the kept results' file; "" when kept in memory only
 };
 
 std::deque<KeptResult>& Kept() {
@@ -40,20 +45,81 @@ bool SameResult(const OrderResult& a, const OrderResult& b) {
   return a.success == b.success && a.code == b.code && a.fromWxid == b.fromWxid && a.robotWxid == b.robotWxid;
 }
 
+// The file holds exactly the filed results still kept; once none is left
+// anywhere, tovu.db forgets which were applied.
+void RewriteFile() {
+  std::vector<FiledResult> filed;
+  for (const KeptResult& k : Kept())
+    if (!k.id.empty()) filed.push_back({k.id, k.result});
+  std::string error;
+  if (!RewriteFiledResults(filed, error)) {
+    // Harmless: what was applied is marked so in tovu.db and is passed over.
+    Host().AppendLogs("插件例子消息 | 暂存订单结果的文件未能更新：" + error);
+    return;
+  }
+  if (filed.empty()) ForgetAppliedKeptResults();
+}
+
+// One result, applied at most once: a filed one is marked applied in the same
+// transaction, so after a crash it is passed over.
+ResultOutcome ApplyOne(const KeptResult& k, const Settings& settings, std::string& reason) {
+  const OrderResult& r = k.result;
+  if (k.id.empty()) return r.success ? FinishOrder(r, settings, reason) : FailOrder(r, settings, reason);
+  switch (KeptResultApplied(k.id)) {
+    case Lookup::Found:
+      return ResultOutcome::Finished;  // applied before a crash
+    case Lookup::Failed:
+      reason = DatabaseFailureReason();
+      return ResultOutcome::Unwritable;
+    case Lookup::Missing:
+      break;
+  }
+  bool marked = false;
+  const AlsoWrite mark = [&] { return marked = MarkKeptResultApplied(k.id); };
+  if ((r.success ? FinishOrder(r, settings, reason, mark) : FailOrder(r, settings, reason, mark)) ==
+      ResultOutcome::Unwritable)
+    return ResultOutcome::Unwritable;
+  // A result that changed nothing (for no order, or not payable) is marked
+  // on its own.
+  if (!marked && !MarkKeptResultApplied(k.id)) {
+    reason = DatabaseFailureReason();
+    return ResultOutcome::Unwritable;
+  }
+  return ResultOutcome::Finished;
+}
+
 // Applies from the front and stops at the first the database refuses; false
 // then, with its reason.
 bool ApplyKept(const Settings& settings, std::string& reason) {
   auto& kept = Kept();
+  bool appliedFiled = false;
+  bool all = true;
   while (!kept.empty()) {
     const KeptResult& k = kept.front();
-    const OrderResult& r = k.result;
-    if ((r.success ? FinishOrder(r, settings, reason) : FailOrder(r, settings, reason)) == ResultOutcome::Unwritable)
-      return false;
-    if (k.logged) Host().AppendLogs("插件例子消息 | 暂存的订单结果已处理：" + Describe(r));
+    if (ApplyOne(k, settings, reason) == ResultOutcome::Unwritable) {
+      all = false;
+      break;
+    }
+    if (k.logged) Host().AppendLogs("插件例子消息 | 暂存的订单结果已处理：" + Describe(k.result));
+    appliedFiled = appliedFiled || !k.id.empty();
     kept.pop_front();
   }
+  if (appliedFiled) RewriteFile();
   NoteKept();
-  return true;
+  return all;
+}
+
+// Gives the result a line in the file; false (kept in memory only) when the
+// file cannot be written, with one log line saying so.
+void FileResult(KeptResult& k) {
+  FiledResult filed{NewKeptResultId(), k.result};
+  std::string error = "无法生成编号";
+  if (!filed.id.empty() && FileKeptResult(filed, error)) {
+    k.id = filed.id;
+    return;
+  }
+  Host().AppendLogs("插件例子消息 | 订单结果未能写入暂存文件，只暂存在内存中，插件停止或崩溃即丢失：" +
+                    Describe(k.result) + " 原因：" + error);
 }
 
 }  // namespace
@@ -67,7 +133,7 @@ void TakeOrderResult(const OrderResult& result, const Settings& settings) {
     }
   }
   // Behind the others, so a failure reported after a success follows it.
-  kept.push_back({result, false});
+  kept.push_back({result, false, ""});
   std::string reason;
   if (ApplyKept(settings, reason)) return;
   if (kept.size() > kMostKept) {
@@ -75,9 +141,36 @@ void TakeOrderResult(const OrderResult& result, const Settings& settings) {
     Host().AppendLogs("插件例子消息 | 订单结果未能暂存（暂存已满）：" + Describe(result) + " 原因：" + reason);
     return;
   }
-  kept.back().logged = true;
+  KeptResult& k = kept.back();
+  k.logged = true;
   NoteKept();
   Host().AppendLogs("插件例子消息 | 订单结果暂存，数据库可写后处理：" + Describe(result) + " 原因：" + reason);
+  FileResult(k);
+}
+
+void LoadFiledResults() {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  std::vector<FiledResult> filed;
+  std::string error;
+  if (!ReadFiledResults(filed, error)) {
+    Host().AppendLogs("插件例子消息 | 暂存订单结果的文件读取失败，其中的订单结果未处理：" + error);
+    return;
+  }
+  auto& kept = Kept();
+  size_t added = 0;
+  for (FiledResult& f : filed) {
+    bool known = false;
+    for (const KeptResult& k : kept) known = known || k.id == f.id;
+    if (known) continue;  // kept since the stop, in this process
+    kept.push_back({std::move(f.result), true, f.id});
+    ++added;
+  }
+  NoteKept();
+  if (kept.empty()) return;
+  if (added > 0)
+    Host().AppendLogs("插件例子消息 | 读回暂存文件中的订单结果" + std::to_string(added) + "条，按到达顺序处理");
+  LoadSettings();
+  ApplyKept(GlobalSettings(), error);
 }
 
 void ApplyPendingResults() {
@@ -93,8 +186,12 @@ void ApplyPendingResults() {
 void LogPendingResultsAtStop() {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   ApplyPendingResults();
-  for (const KeptResult& k : Kept())
-    Host().AppendLogs("插件例子消息 | 插件停用，订单结果未处理：" + Describe(k.result));
+  for (const KeptResult& k : Kept()) {
+    // A filed result waits in its file for the next enable.
+    Host().AppendLogs((k.id.empty() ? "插件例子消息 | 插件停用，订单结果未处理：" :
+                                      "插件例子消息 | 插件停用，订单结果留在暂存文件中，下次启用时处理：") +
+                      Describe(k.result));
+  }
   Kept().clear();
   NoteKept();
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "chat/private_message.h"
+#include "shop/order_settlement.h"
 #include "storage/rows.h"
 #include "storage/settings.h"
 
@@ -46,7 +47,10 @@ enum class ResultOutcome { Finished, Unwritable };
 
 // Apply a result: the order's status, the user's notice and, for a failure,
 // the refund. Unwritable gives the reason and changes nothing.
-ResultOutcome FinishOrder(const OrderResult& result, const Settings& settings, std::string& reason);
-ResultOutcome FailOrder(const OrderResult& result, const Settings& settings, std::string& reason);
+// `also` is written in the same transaction as the order's end.
+ResultOutcome FinishOrder(const OrderResult& result, const Settings& settings, std::string& reason,
+                          const AlsoWrite& also = nullptr);
+ResultOutcome FailOrder(const OrderResult& result, const Settings& settings, std::string& reason,
+                        const AlsoWrite& also = nullptr);
 
 }  // namespace quorvel

@@ -254,7 +254,8 @@ def kept_results(s, fault):
 
 
 def kept_at_stop(s):
-    """A result still kept at EventStop is logged with its code and kind."""
+    """A result still kept at EventStop is logged with its code and kind, and
+    waits in the kept results' file: the next enable applies it, once."""
     s.send(shop.order(U, 'S1'))
     before = s.rows()
     s.fault('full')
@@ -263,9 +264,17 @@ def kept_at_stop(s):
         stop = s.send(shop.call('EventStop', 0))
     finally:
         s.release()
-    check('kept at stop: logged', '插件例子消息 | 插件停用，订单结果未处理：成功 邀请码：S1 商品：P 对接wxid：wxid_f' in logs(stop),
-          repr(logs(stop)))
+    check('kept at stop: logged',
+          '插件例子消息 | 插件停用，订单结果留在暂存文件中，下次启用时处理：成功 邀请码：S1 商品：P 对接wxid：wxid_f'
+          in logs(stop), repr(logs(stop)))
     check('kept at stop: nothing changed', s.rows() == before)
+    enable = s.send(shop.call('EventEnable'))
+    check('kept at stop: applied at the next enable', s.order_status('S1') == ['已完成'], repr(s.order_status('S1')))
+    check('kept at stop: user told once', len(texts(enable)) == 1, repr(texts(enable)))
+    s.send(shop.call('EventStop', 0))
+    again = s.send(shop.call('EventEnable'))
+    check('kept at stop: not applied again', texts(again) == [] and not any('暂存' in l for l in logs(again)),
+          repr(logs(again)))
 
 
 def result_first_after_enable(s):
