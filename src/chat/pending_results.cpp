@@ -166,7 +166,10 @@ void LoadFiledResults() {
     ++added;
   }
   NoteKept();
-  if (kept.empty()) return;
+  if (kept.empty()) {
+    ForgetAppliedKeptResults();
+    return;
+  }
   if (added > 0)
     Host().AppendLogs("插件例子消息 | 读回暂存文件中的订单结果" + std::to_string(added) + "条，按到达顺序处理");
   LoadSettings();

@@ -25,6 +25,15 @@ bool MarkKeptResultApplied(const std::string& id) {
   return MakeTable() && PluginDb().Execute("INSERT INTO zcjg(id) VALUES(?)", {id});
 }
 
-bool ForgetAppliedKeptResults() { return PluginDb().Execute("DELETE FROM zcjg"); }
+bool ForgetAppliedKeptResults() {
+  // Written only when there is something to forget: every enable asks.
+  {
+    SqliteDataset ds;
+    if (!ds.Open("SELECT 1 FROM zcjg LIMIT 1", PluginDb())) return true;  // never made
+    const Lookup any = ds.NextRow();
+    if (any != Lookup::Found) return any == Lookup::Missing;
+  }
+  return PluginDb().Execute("DELETE FROM zcjg");
+}
 
 }  // namespace quorvel

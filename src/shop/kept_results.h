@@ -13,7 +13,8 @@ namespace quorvel {
 Lookup KeptResultApplied(const std::string& id);
 // Records `id` as applied, in the caller's transaction.
 bool MarkKeptResultApplied(const std::string& id);
-// Forgets every applied id: called once no kept result is left anywhere.
+// Forgets every applied id: called once no kept result is left anywhere (also
+// at enable, for a crash that came between the file's removal and this).
 bool ForgetAppliedKeptResults();
 
 }  // namespace quorvel

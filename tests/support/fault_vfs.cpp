@@ -2,14 +2,23 @@
 // LD_PRELOAD, it also reads the fault from a control file, so a test driving
 // the simulator can fail the plug-in's writes between two lines: the file
 // named by QUORVEL_FAULT_FILE holds "full", "ioerr" or nothing.
+//
+// With QUORVEL_KILL_AT_STEP=N the process kills itself (SIGKILL) right after
+// the Nth step that makes a write of tovu.db last: a sync of tovu.db or of its
+// journal, or the journal's deletion that commits. Counting the steps from 1
+// up reaches every moment at which a crash can leave the file.
 #include "fault_vfs.h"
 
 #include <sqlite3.h>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -51,7 +60,23 @@ int WriteFault(int ioerr) {
 struct FaultFile {
   sqlite3_file base;
   sqlite3_file* real;  // the wrapped file, allocated right behind this one
+  bool counted;        // tovu.db or its journal: its syncs are steps
 };
+
+long killAtStep = 0;  // 0: never
+std::atomic<long> steps{0};
+
+bool EndsWith(const char* name, const char* tail) {
+  if (!name) return false;
+  const size_t n = std::strlen(name), t = std::strlen(tail);
+  return n >= t && std::strcmp(name + n - t, tail) == 0;
+}
+
+bool Counted(const char* name) { return EndsWith(name, "tovu.db") || EndsWith(name, "tovu.db-journal"); }
+
+void Step() {
+  if (killAtStep > 0 && ++steps == killAtStep) kill(getpid(), SIGKILL);
+}
 
 sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
 
@@ -71,7 +96,10 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
 }
 int Sync(sqlite3_file* f, int flags) {
   const int fault = WriteFault(SQLITE_IOERR_FSYNC);
-  return fault != SQLITE_OK ? fault : Real(f)->pMethods->xSync(Real(f), flags);
+  if (fault != SQLITE_OK) return fault;
+  const int rc = Real(f)->pMethods->xSync(Real(f), flags);
+  if (rc == SQLITE_OK && reinterpret_cast<FaultFile*>(f)->counted) Step();
+  return rc;
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
 int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
@@ -105,13 +133,18 @@ const sqlite3_io_methods kMethods = MakeMethods();
 int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
   FaultFile* file = reinterpret_cast<FaultFile*>(f);
   file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+  file->counted = Counted(name);
   const int rc = real->xOpen(real, name, file->real, flags, outFlags);
   f->pMethods = rc == SQLITE_OK && file->real->pMethods ? &kMethods : nullptr;
   return rc;
 }
 
 // The rest as the default VFS does it, on its own object.
-int Delete(sqlite3_vfs*, const char* name, int sync) { return real->xDelete(real, name, sync); }
+int Delete(sqlite3_vfs*, const char* name, int sync) {
+  const int rc = real->xDelete(real, name, sync);
+  if (rc == SQLITE_OK && EndsWith(name, "tovu.db-journal")) Step();
+  return rc;
+}
 int Access(sqlite3_vfs*, const char* name, int flags, int* out) { return real->xAccess(real, name, flags, out); }
 int FullPathname(sqlite3_vfs*, const char* name, int n, char* out) { return real->xFullPathname(real, name, n, out); }
 void* DlOpen(sqlite3_vfs*, const char* name) { return real->xDlOpen(real, name); }
@@ -158,6 +191,7 @@ namespace {
 
 // Preloaded into a program: in place before the program opens any file.
 __attribute__((constructor)) void InstallWhenPreloaded() {
+  if (const char* step = std::getenv("QUORVEL_KILL_AT_STEP")) killAtStep = std::atol(step);
   if (std::getenv("QUORVEL_FAULT_FILE")) quorvel_fault_vfs_install();
 }
 
