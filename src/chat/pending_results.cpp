@@ -62,12 +62,14 @@ void RewriteFile() {
 
 // One result, applied at most once: a filed one is marked applied in the same
 // transaction, so after a crash it is passed over.
-ResultOutcome ApplyOne(const KeptResult& k, const Settings& settings, std::string& reason) {
+ResultOutcome ApplyOne(const KeptResult& k, const Settings& settings, std::string& reason, bool& before) {
   const OrderResult& r = k.result;
+  before = false;
   if (k.id.empty()) return r.success ? FinishOrder(r, settings, reason) : FailOrder(r, settings, reason);
   switch (KeptResultApplied(k.id)) {
     case Lookup::Found:
-      return ResultOutcome::Finished;  // applied before a crash
+      before = true;  // applied before a crash
+      return ResultOutcome::Finished;
     case Lookup::Failed:
       reason = DatabaseFailureReason();
       return ResultOutcome::Unwritable;
@@ -96,11 +98,12 @@ bool ApplyKept(const Settings& settings, std::string& reason) {
   bool all = true;
   while (!kept.empty()) {
     const KeptResult& k = kept.front();
-    if (ApplyOne(k, settings, reason) == ResultOutcome::Unwritable) {
+    bool before = false;
+    if (ApplyOne(k, settings, reason, before) == ResultOutcome::Unwritable) {
       all = false;
       break;
     }
-    if (k.logged) Host().AppendLogs("插件例子消息 | 暂存的订单结果已处理：" + Describe(k.result));
+    if (k.logged && !before) Host().AppendLogs("插件例子消息 | 暂存的订单结果已处理：" + Describe(k.result));
     appliedFiled = appliedFiled || !k.id.empty();
     kept.pop_front();
   }

@@ -1,0 +1,4 @@
+-- A folder stands where the kept results' file goes.
+INSERT INTO yhxx(wxid,name,jf,yqm) VALUES('wxid_u1','Alice','90','C1');
+INSERT INTO spxx VALUES('1','加速','10','pages/boost','code','好','坏','[',']','wxid_f','开启');
+INSERT INTO 订单列表 VALUES('wxid_u1','Alice','加速','10','C1','进行中','2026年1月2日');
