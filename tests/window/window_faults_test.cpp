@@ -9,33 +9,15 @@
 #include <functional>
 
 #include "platform/code_page.h"
+#include "held_database.h"
 #include "window/card_keys_page.h"
 #include "window_fixture.h"
 
 namespace quorvel {
 namespace {
 
-const char kHeld[] = "数据库正被其他程序占用（database is locked）";
-
-// Another program in the middle of a write: it holds the whole file.
-class HeldDatabase {
- public:
-  explicit HeldDatabase(const std::string& path) {
-    EXPECT_TRUE(holder_.Open(path));
-    held_ = holder_.Execute("BEGIN EXCLUSIVE");
-    EXPECT_TRUE(held_) << holder_.ErrorText();
-  }
-  ~HeldDatabase() {
-    if (held_) holder_.Execute("ROLLBACK");
-    holder_.Close();
-  }
-  HeldDatabase(const HeldDatabase&) = delete;
-  HeldDatabase& operator=(const HeldDatabase&) = delete;
-
- private:
-  SqliteDB holder_;
-  bool held_ = false;
-};
+const char* const kHeld = test::kHeldReason;
+using test::HeldDatabase;
 
 class WindowFaultTest : public test::WindowTest {
  protected:
