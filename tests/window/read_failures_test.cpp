@@ -81,6 +81,90 @@ class ReadFailureTest : public test::WindowTest {
   }
 };
 
+// Every list, both searches, the refreshes, the filters and the figures:
+// with the file held each says why and changes nothing the window shows;
+// once the file is free the same action works.
+TEST_F(ReadFailureTest, AReadOnAHeldDatabaseSaysWhyAndTheWindowKeepsWhatItShowed) {
+  struct Case {
+    const char* action;
+    std::function<void()> prepare;  // before the window is looked at
+    std::function<void()> act;      // answers queued, then the action
+    const char* failure;            // what the message names after "读取数据库失败，"
+    bool choosesStatus = false;     // the operator's own choice changes the status box
+  };
+  auto search = [this](const char* list, const char* item, const char* typed) {
+    return [=] {
+      ui_->QueueAnswer(true, typed);
+      Menu(list, item);
+    };
+  };
+  auto refresh = [this](const char* list, const char* item) {
+    return [=] {
+      Select(list, 0);
+      Menu(list, item);
+    };
+  };
+  auto filter = [this](int index) { return [=] { Choose(kOrderStatus, index); }; };
+  const Case cases[] = {
+      {"查找用户", nullptr, search(kUsers, "查找用户", "甲"), "用户列表未更新"},
+      {"查找用户，空白即全部", nullptr, search(kUsers, "查找用户", " 　"), "用户列表未更新"},
+      {"查找订单", nullptr, search(kOrders, "查找订单", "ABC"), "订单列表未更新"},
+      {"查找订单，空白即全部", nullptr, search(kOrders, "查找订单", ""), "订单列表未更新"},
+      {"刷新商品", nullptr, refresh(kProducts, "刷新商品"), "商品列表未更新"},
+      {"刷新卡密", nullptr, refresh(kKeys, "刷新卡密"), "卡密列表未更新"},
+      {"订单状态：全部", nullptr, filter(0), "订单列表未更新", true},
+      {"订单状态：已完成", nullptr, filter(2), "订单列表未更新", true},
+      {"订单状态：已失败", nullptr, filter(3), "订单列表未更新", true},
+      {"查询卡密：未使用，面额100",
+       [this] {
+         Choose(kKeyStatus, 2);
+         Set("编辑框_查询面额", "100");
+       },
+       [this] { Click("按钮_查询卡密"); }, "卡密列表未更新"},
+      {"经营统计", nullptr, [this] { Menu(kOrders, "经营统计"); }, "经营统计未打开"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    OpenWindow();
+    for (int page : {1, 2, 3, 4}) Page(page);
+    // A status chosen, so a search that keeps the list also keeps the box.
+    Choose(kOrderStatus, 1);
+    if (c.prepare) c.prepare();
+    const Shown before = Now();
+    ASSERT_EQ(before.lists[3].size(), 1u);
+    Messages();
+    {
+      auto held = Hold();
+      c.act();
+      EXPECT_EQ(Messages(), std::vector<std::string>{Failed(c.failure)});
+      ExpectShown(Now(), before, c.choosesStatus);
+      EXPECT_EQ(window_->StatisticsUi(), nullptr);
+    }
+    c.act();
+    for (const std::string& text : Messages()) EXPECT_EQ(text.find("失败"), std::string::npos) << text;
+  }
+}
+
+// The balance the dialog offers to change is read first: unread, the operator
+// is not asked for a change and nothing is written.
+TEST_F(ReadFailureTest, AnAdjustmentWhoseBalanceCannotBeReadAsksNothing) {
+  Page(1);
+  Select(kUsers, 0);
+  const Shown before = Now();
+  ui_->TakeShown();
+  {
+    auto held = Hold();
+    Menu(kUsers, "调整积分");
+    const std::vector<UiReport> shown = ui_->TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, UiReport::Kind::Message);
+    EXPECT_EQ(shown[0].text, std::string("读取数据库失败，积分未调整：") + kHeldReason);
+    ExpectShown(Now(), before);
+  }
+  EXPECT_EQ(Column("SELECT jf FROM yhxx WHERE wxid='wxid_a'"), std::vector<std::string>{"90"});
+  EXPECT_EQ(Count("SELECT count(*) FROM jfmx"), 2);
+}
+
 // An open figures window that cannot be read afresh keeps the figures it
 // showed; the main window says why. Free again, it shows the new figures.
 TEST_F(ReadFailureTest, OpenFiguresThatCannotBeReadAfreshStayAsTheyWere) {
