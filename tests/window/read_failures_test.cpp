@@ -165,6 +165,30 @@ TEST_F(ReadFailureTest, AnAdjustmentWhoseBalanceCannotBeReadAsksNothing) {
   EXPECT_EQ(Count("SELECT count(*) FROM jfmx"), 2);
 }
 
+// A search that could not run leaves the search in effect as it was: a later
+// refill after a change must not narrow the list to a part it never showed.
+TEST_F(ReadFailureTest, AUserSearchThatCannotRunLeavesTheListUnnarrowed) {
+  Page(1);
+  ASSERT_EQ(Rows(kUsers).size(), 2u);
+  {
+    auto held = Hold();
+    ui_->QueueAnswer(true, "甲");
+    Menu(kUsers, "查找用户");
+  }
+  EXPECT_EQ(Messages(), std::vector<std::string>{Failed("用户列表未更新")});
+  // The next search offers the part the list is narrowed to: none.
+  Menu(kUsers, "查找用户");
+  const std::vector<UiReport> asked = Inputs();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].initial, "");
+  // Deleting 甲 leaves 乙 listed, not a list narrowed to "甲" and so empty.
+  Select(kUsers, 0);
+  ui_->QueueAnswer(true);
+  Menu(kUsers, "删除用户");
+  ASSERT_EQ(Rows(kUsers).size(), 1u);
+  EXPECT_EQ(Rows(kUsers)[0][1], "wxid_b");
+}
+
 // An open figures window that cannot be read afresh keeps the figures it
 // showed; the main window says why. Free again, it shows the new figures.
 TEST_F(ReadFailureTest, OpenFiguresThatCannotBeReadAfreshStayAsTheyWere) {
