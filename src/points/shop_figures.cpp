@@ -39,13 +39,22 @@ LocalDateTime CivilFromDays(int64_t z) {
   return date;
 }
 
+// Keeps the first failure's reason, read from the connection at once.
+void NoteFailure(const SqliteDB& db, FiguresFailure& failure) {
+  if (failure.code != 0 || !failure.text.empty()) return;
+  failure.code = db.ErrorCode();
+  failure.text = db.ErrorText();
+}
+
 // One statement on the raw handle, its texts already UTF-8: the figures are
-// sums the database forms, and the day bounds are byte ranges.
+// sums the database forms, and the day bounds are byte ranges. A failure to
+// prepare or to run is noted in `failure`.
 class Statement {
  public:
-  Statement(sqlite3* db, const std::string& gbkSql) {
+  Statement(const SqliteDB& db, const std::string& gbkSql, FiguresFailure& failure) : db_(db), failure_(failure) {
     const std::string sql = GbkToUtf8Lossy(gbkSql);
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db.Handle(), sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) {
+      NoteFailure(db_, failure_);
       sqlite3_finalize(stmt_);
       stmt_ = nullptr;
     }
@@ -64,12 +73,16 @@ class Statement {
     if (ok) {
       values.resize(static_cast<size_t>(sqlite3_column_count(stmt_)));
       for (size_t i = 0; i < values.size(); ++i) values[i] = sqlite3_column_int64(stmt_, static_cast<int>(i));
+    } else {
+      NoteFailure(db_, failure_);
     }
     sqlite3_reset(stmt_);
     return ok;
   }
 
  private:
+  const SqliteDB& db_;
+  FiguresFailure& failure_;
   sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -82,15 +95,17 @@ const char kTransferFen[] = "CAST(round(CAST(gl AS REAL)*100) AS INTEGER)";
 // text continues that prefix with a byte 0xFF.
 class DayReader {
  public:
-  explicit DayReader(sqlite3* db)
+  DayReader(const SqliteDB& db, FiguresFailure& failure)
       : ledger_(db, std::string("SELECT ifnull(sum(CASE WHEN lx=?3 THEN ") + kTransferFen +
                         " END),0),ifnull(sum(CASE WHEN lx=?4 THEN CAST(bd AS INTEGER) END),0),"
                         "ifnull(sum(CASE WHEN lx=?5 THEN -CAST(bd AS INTEGER) END),0),"
                         "ifnull(sum(CASE WHEN lx=?6 THEN CAST(bd AS INTEGER) END),0) FROM jfmx "
-                        "WHERE sj>=?1 AND sj<?2"),
+                        "WHERE sj>=?1 AND sj<?2",
+                failure),
         orders_(db,
                 "SELECT count(*),ifnull(sum(状态=?3),0),ifnull(sum(状态=?4),0),ifnull(sum(状态=?5),0) FROM 订单列表 "
-                "WHERE 时间>=?1 AND 时间<?2") {
+                "WHERE 时间>=?1 AND 时间<?2",
+                failure) {
     int index = 3;
     for (const char* kind : {kLedgerTransfer, kLedgerCardKey, kLedgerOrderCharge, kLedgerRefund})
       ledger_.Bind(index++, GbkToUtf8Lossy(kind));
@@ -123,8 +138,9 @@ class DayReader {
 };
 
 // One figure over all time: the statement's single integer, with ?1 bound.
-bool Total(sqlite3* db, const std::string& gbkSql, const std::string& gbkValue, int64_t& total) {
-  Statement s(db, gbkSql);
+bool Total(const SqliteDB& db, const std::string& gbkSql, const std::string& gbkValue, int64_t& total,
+           FiguresFailure& failure) {
+  Statement s(db, gbkSql, failure);
   if (!gbkValue.empty()) s.Bind(1, GbkToUtf8Lossy(gbkValue));
   std::vector<int64_t> row;
   if (!s.Row(row)) return false;
@@ -134,17 +150,18 @@ bool Total(sqlite3* db, const std::string& gbkSql, const std::string& gbkValue, 
 
 // All time, kind by kind and status by status, each from its index alone:
 // one pass over the whole ledger costs more than these together.
-bool ReadAllTime(sqlite3* db, PeriodFigures& f) {
+bool ReadAllTime(const SqliteDB& db, PeriodFigures& f, FiguresFailure& failure) {
   const std::string byKind = "SELECT ifnull(sum(CAST(bd AS INTEGER)),0) FROM jfmx WHERE lx=?1";
   const std::string byStatus = "SELECT count(*) FROM 订单列表 WHERE 状态=?1";
   int64_t charged = 0;
   const bool ok =
       Total(db, std::string("SELECT ifnull(sum(") + kTransferFen + "),0) FROM jfmx WHERE lx=?1", kLedgerTransfer,
-            f.transferFen) &&
-      Total(db, byKind, kLedgerCardKey, f.cardKeyPoints) && Total(db, byKind, kLedgerOrderCharge, charged) &&
-      Total(db, byKind, kLedgerRefund, f.refunded) && Total(db, "SELECT count(*) FROM 订单列表", "", f.orders) &&
-      Total(db, byStatus, "已完成", f.completed) && Total(db, byStatus, "已失败", f.failed) &&
-      Total(db, byStatus, "进行中", f.inProgress);
+            f.transferFen, failure) &&
+      Total(db, byKind, kLedgerCardKey, f.cardKeyPoints, failure) &&
+      Total(db, byKind, kLedgerOrderCharge, charged, failure) && Total(db, byKind, kLedgerRefund, f.refunded, failure) &&
+      Total(db, "SELECT count(*) FROM 订单列表", "", f.orders, failure) &&
+      Total(db, byStatus, "已完成", f.completed, failure) && Total(db, byStatus, "已失败", f.failed, failure) &&
+      Total(db, byStatus, "进行中", f.inProgress, failure);
   f.charged = -charged;
   return ok;
 }
@@ -179,9 +196,10 @@ std::string YuanText(int64_t fen) {
 ShopFigures ReadShopFigures(const LocalDateTime& today) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   ShopFigures figures;
-  sqlite3* db = PluginDb().Handle();
-  if (!db) return figures;
-  DayReader days(db);
+  const SqliteDB& db = PluginDb();
+  if (!db.IsOpen()) return figures;
+  figures.failure.open = true;
+  DayReader days(db, figures.failure);
   for (int back = kDays - 1; back >= 0; --back) {
     const LocalDateTime date = DaysBefore(today, back);
     PeriodFigures day;
@@ -191,11 +209,15 @@ ShopFigures ReadShopFigures(const LocalDateTime& today) {
     if (back < 7) figures.last7Days += day;
     if (back == 0) figures.today = day;
   }
+  if (!ReadAllTime(db, figures.allTime, figures.failure)) return figures;
   // What users hold is counted as chat reads each balance, full-width or
   // past the 32-bit range as well.
+  if (!RegisterStoredPoints(db.Handle())) {
+    NoteFailure(db, figures.failure);
+    return figures;
+  }
   std::vector<int64_t> users;
-  if (!ReadAllTime(db, figures.allTime) || !RegisterStoredPoints(db) ||
-      !Statement(db, "SELECT count(*),ifnull(sum(stored_points(jf)),0) FROM yhxx").Row(users))
+  if (!Statement(db, "SELECT count(*),ifnull(sum(stored_points(jf)),0) FROM yhxx", figures.failure).Row(users))
     return figures;
   figures.users = users[0];
   figures.pointsHeld = users[1];

@@ -25,15 +25,25 @@ struct DayIncome {
   int64_t transferFen = 0;
 };
 
+// Why the figures could not be read, taken at the statement that failed: a
+// later reset or finalize would clear SQLite's reason.
+struct FiguresFailure {
+  bool open = false;  // whether there was a database to read
+  int code = 0;       // SQLite's result code
+  std::string text;   // SQLite's words (GBK)
+};
+
 struct ShopFigures {
-  bool read = false;  // false without a database
+  bool read = false;  // false without a database, or when any figure could not be read
+  FiguresFailure failure;  // when not read
   PeriodFigures today, last7Days, last30Days, allTime;
   int64_t users = 0;       // rows of yhxx
   int64_t pointsHeld = 0;  // their balances added up
   std::vector<DayIncome> last30DaysIncome;  // oldest first, today last
 };
 
-// Reads every figure as of the day `today`. Takes PluginLock().
+// Reads every figure as of the day `today`. Takes PluginLock(). Figures
+// read before a failure are left as read: only `read` says they are whole.
 ShopFigures ReadShopFigures(const LocalDateTime& today);
 
 // Fen as plain decimal yuan: 1250 "12.5", 1205 "12.05", 1200 "12".

@@ -71,7 +71,7 @@ void ManagementWindow::OnEvent(const ControlEvent& event) {
       else if (event.control == "超级列表框_用户") users_.OnMenu(event.item);
       else if (event.control == "超级列表框_商品") products_.OnMenu(event.item);
       else if (event.control == "超级列表框_卡密") cardKeys_.OnMenu(event.item);
-      else if (event.control == "超级列表框_订单" && event.item == "经营统计") statistics_.Show();
+      else if (event.control == "超级列表框_订单" && event.item == "经营统计") statistics_.Show(*ui_);
       else if (event.control == "超级列表框_订单" && event.item == "手动完成")
         ledger_.RefreshUser(orders_.SettleSelected(ByHand::Complete));
       else if (event.control == "超级列表框_订单" && event.item == "手动退款")

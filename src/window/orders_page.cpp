@@ -100,16 +100,24 @@ void OrdersPage::Search() {
       ctx_.ui.AskInput("查找订单", "请输入邀请码、微信id或昵称的一部分（英文字母不分大小写）：", "");
   if (!typed) return;
   const std::string part = TrimTypedText(*typed);
-  ListRows rows;
+  ListRead read;
   bool more = false;
   if (part.empty()) {
-    QueryListRows(std::string(kSelect) + " ORDER BY rowid", {}, kColumnsRead, rows);
+    read = ReadListRows(std::string(kSelect) + " ORDER BY rowid", {}, kColumnsRead);
   } else {
-    FindListRows(kSearchSelect, part, kColumnsRead, rows, more);
+    ListRows found;
+    read.ok = FindListRows(kSearchSelect, part, kColumnsRead, found, more, &read.error);
+    read.rows = std::move(found);
+  }
+  // A search that could not run has not looked: "not found" would be a false
+  // answer, so the list and the status box stay as they were.
+  if (!read.ok) {
+    ShowListRead(ctx_.ui, kList, std::move(read));
+    return;
   }
   search_ = part;
-  const bool none = rows.empty() && !part.empty();
-  ctx_.ui.SetRows(kList, std::move(rows));
+  const bool none = read.rows.empty() && !part.empty();
+  ctx_.ui.SetRows(kList, std::move(read.rows));
   ctx_.ui.SetComboIndex(kStatusBox, 0);
   if (none) {
     ctx_.ui.ShowMessage(kNoticeTitle, "没有找到邀请码、微信id或昵称含有“" + part + "”的订单。", MessageButtons::Ok);

@@ -1,6 +1,8 @@
 #include "window/statistics_window.h"
 
+#include "window/page_context.h"
 #include "window/side_window.h"
+#include "window/table_rows.h"
 #include "window/window_layout.h"
 
 namespace quorvel {
@@ -40,10 +42,19 @@ std::string IncomeChartText(const ShopFigures& figures) {
 
 StatisticsWindow::~StatisticsWindow() { Close(); }
 
-void StatisticsWindow::Show() {
+void StatisticsWindow::Show(Controls& main) {
   const ShopFigures figures = ReadShopFigures(NowLocal());
+  // Zeros in place of figures that could not be read would pass for a shop
+  // that took no money.
+  if (!figures.read) {
+    const FiguresFailure& f = figures.failure;
+    main.ShowMessage(kNoticeTitle,
+                     std::string("读取数据库失败，经营统计") + (Ui() ? "未更新：" : "未打开：") +
+                         OperatorFailureReason(f.open, f.code, f.text),
+                     MessageButtons::Ok);
+    return;
+  }
   if (!OpenOrBringForward(ui_, StatisticsWindowLayout())) return;
-  // Without a database every figure reads 0.
   ui_->SetRows("超级列表框_经营统计", StatisticsRows(figures));
   ui_->SetText("标签_积分负债", LiabilityText(figures));
   ui_->SetText("图表_近30日转账收入", IncomeChartText(figures));

@@ -25,8 +25,9 @@ class StatisticsWindow {
   StatisticsWindow& operator=(const StatisticsWindow&) = delete;
 
   // Reads the figures afresh and shows them, opening the window or bringing
-  // it forward.
-  void Show();
+  // it forward. Figures that cannot be read are not shown: `main` says why,
+  // and an open window keeps the figures it showed.
+  void Show(Controls& main);
   void Close();
   // The open window's controls, or nullptr.
   Controls* Ui();

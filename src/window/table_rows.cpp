@@ -57,11 +57,14 @@ std::string ListName(const std::string& list) {
 std::string OperatorFailureReason() { return OperatorFailureReason(PluginDb()); }
 
 std::string OperatorFailureReason(const SqliteDB& db) {
-  if (!db.IsOpen()) return "数据库未打开";
-  std::string text = db.ErrorText();
-  if (text.empty()) return "数据库未完成该操作";
-  const char* words = FaultWords(db.ErrorCode());
-  return words ? std::string(words) + "（" + text + "）" : text;
+  return db.IsOpen() ? OperatorFailureReason(true, db.ErrorCode(), db.ErrorText()) : OperatorFailureReason(false, 0, "");
+}
+
+std::string OperatorFailureReason(bool open, int code, const std::string& sqliteText) {
+  if (!open) return "数据库未打开";
+  if (sqliteText.empty()) return "数据库未完成该操作";
+  const char* words = FaultWords(code);
+  return words ? std::string(words) + "（" + sqliteText + "）" : sqliteText;
 }
 
 bool HeldByAnotherProgram(const SqliteDB& db) {

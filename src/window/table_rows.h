@@ -21,6 +21,9 @@ class SqliteDB;
 // under PluginLock(), right after the failure.
 std::string OperatorFailureReason();
 std::string OperatorFailureReason(const SqliteDB& db);
+// The same from what was taken where the failure happened: whether a database
+// was open, SQLite's result code and its words (GBK).
+std::string OperatorFailureReason(bool open, int code, const std::string& sqliteText);
 // Whether the last statement failed because another program holds the file
 // (busy or locked): trying again at once would only wait for it again.
 bool HeldByAnotherProgram(const SqliteDB& db);

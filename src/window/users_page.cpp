@@ -39,9 +39,12 @@ ListRead ReadUsers(const std::string& search = "") {
 
 }  // namespace
 
+// A list that cannot be read still shows the search's rows, and refills keep
+// to them until it can.
 void UsersPage::Fill() {
-  search_.clear();
-  ShowListRead(ctx_.ui, kList, ReadUsers());
+  ListRead read = ReadUsers();
+  if (read.ok) search_.clear();
+  ShowListRead(ctx_.ui, kList, std::move(read));
 }
 
 void UsersPage::OnMenu(const std::string& item) {
@@ -86,13 +89,13 @@ void UsersPage::Search() {
     Fill();
     return;
   }
-  search_ = part;
   bool more = false;
-  ListRead read = ReadUsers(search_, more);
+  ListRead read = ReadUsers(part, more);
   if (!read.ok) {
     ShowListRead(ctx_.ui, kList, std::move(read));  // says the list could not be read
     return;
   }
+  search_ = part;
   const bool none = read.rows.empty();
   ctx_.ui.SetRows(kList, std::move(read.rows));
   if (none) ctx_.ui.ShowMessage(kNoticeTitle, "没有找到微信id或昵称含有“" + part + "”的用户。", MessageButtons::Ok);

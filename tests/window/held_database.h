@@ -1,6 +1,7 @@
 #pragma once
-// Another program in the middle of a write: a second connection inside
-// BEGIN EXCLUSIVE holds the whole file until it goes.
+// tovu.db held by another program in the middle of a write: a second
+// connection inside BEGIN EXCLUSIVE, so every statement of the plug-in on the
+// file waits its second and fails, as it would under a database browser.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace quorvel::test {
 
-// The reason the window gives for such a file.
+// What the operator is told of such a file.
 inline constexpr char kHeldReason[] = "数据库正被其他程序占用（database is locked）";
 
 class HeldDatabase {
