@@ -1,5 +1,8 @@
 #include "window/orders_page.h"
 
+#include "platform/clock.h"
+#include "shop/overdue_orders.h"
+#include "storage/settings.h"
 #include "text/gbk_text.h"
 #include "window/list_search.h"
 #include "window/table_rows.h"
@@ -21,17 +24,24 @@ void OrdersPage::ListAll() {
 }
 
 void OrdersPage::Filter(int index) {
-  if (index < 0 || index > 3) return;
+  if (index < 0 || index > 4) return;
   std::string sql = kSelect;
   SqlParams params;
-  if (index > 0) {
+  if (index > 0 && index < 4) {
     sql += " WHERE 状态=?";
     params.emplace_back(std::string(kStatuses[index - 1]));
   }
-  sql += " ORDER BY rowid";
   Controls& ui = ctx_.ui;
   // A statement that cannot run leaves the list as it is, and says why.
-  ctx_.workers.Start([&ui, sql, params] { PostListRead(ui, kList, ReadListRows(sql, params, kColumnsRead)); });
+  ctx_.workers.Start([&ui, index, sql, params]() mutable {
+    if (index == 4) {
+      // "超时订单": by the hours the file holds now, read here, off the window's thread.
+      OrderCondition overdue = OverdueOrdersCondition(NowLocal(), OrderTimeoutHours());
+      sql += " WHERE " + overdue.where;
+      params = std::move(overdue.params);
+    }
+    PostListRead(ui, kList, ReadListRows(sql + " ORDER BY rowid", params, kColumnsRead));
+  });
 }
 
 void OrdersPage::OnMenu(const std::string& item) {
