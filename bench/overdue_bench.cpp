@@ -145,7 +145,7 @@ int Summarise(const Recorder& r) {
     auto it = r.realSeconds.find(name + suffix);
     return it == r.realSeconds.end() ? -1.0 : it->second;
   };
-  std::printf("\n\"超时订单\" among 1,000,000 orders (real time)\n");
+  std::printf("\nOverdue orders among 1,000,000 orders (real time)\n");
   bool pass = true;
   const char* mixes[][4] = {{"2% in progress", "BM_Overdue", "BM_InProgress", "BM_AllOrders"},
                             {"all in progress", "BM_AllInProgress_Overdue", "BM_AllInProgress_InProgress",

@@ -31,9 +31,10 @@ std::string Notice(const LocalDateTime& now) {
 }  // namespace
 
 OrderCondition OverdueOrdersCondition(const LocalDateTime& now, int hours) {
-  // The status first: the index on (状态,时间) then gives the orders in
-  // progress alone, and only their times are read.
-  return {"状态=? AND time_text_seconds(时间)<?",
+  // The unary plus keeps the index on (状态,时间) out: a scan in rowid order
+  // lists a million orders in progress in a fraction of a second, where the
+  // index's jumps about the table and the sort by rowid took over a second.
+  return {"+状态=? AND time_text_seconds(时间)<?",
           {std::string(kOrderInProgress), LocalSeconds(now) - int64_t{hours} * 3600}};
 }
 
