@@ -9,6 +9,7 @@
 #include "host/robots.h"
 #include "platform/clock.h"
 #include "points/books_check.h"
+#include "shop/overdue_orders.h"
 #include "storage/automatic_backups.h"
 #include "storage/backup.h"
 #include "storage/config_dir.h"
@@ -66,6 +67,9 @@ int OnEventEnable() {
   // ledger says.
   const BooksReport books = CheckBooks();
   if (books.checked || !books.failure.empty()) Host().AppendLogs(BooksLogLine(books));
+  // Orders a fulfilment account never answered would wait unseen for ever.
+  const std::string overdue = OverdueOrdersNoticeAtEnable(NowLocal());
+  if (!overdue.empty()) Host().AppendLogs(overdue);
   // A copy at every start, taken beside the chat; then one a day.
   StartAutomaticBackup(NowLocal());
   return 0;
@@ -81,6 +85,7 @@ int OnEventStop(int changeType) {
   // Nor does an automatic backup; a failure it left is written now.
   EndAutomaticBackups();
   LogAutomaticBackupFailures();
+  EndOverdueOrdersNotices();
   // Nothing kept for later is dropped unseen: what cannot be applied now is
   // logged, one line each.
   LogPendingResultsAtStop();
@@ -97,8 +102,12 @@ int OnEventStop(int changeType) {
 void OnAnyEvent() {
   ApplyPendingResults();
   LogAutomaticBackupFailures();
-  // The first event of a new day starts that day's backup.
-  StartAutomaticBackupOnNewDay(NowLocal());
+  // The first event of a new day starts that day's backup and counts the
+  // orders waiting too long.
+  const LocalDateTime now = NowLocal();
+  StartAutomaticBackupOnNewDay(now);
+  const std::string overdue = OverdueOrdersNoticeOnNewDay(now);
+  if (!overdue.empty()) Host().AppendLogs(overdue);
 }
 
 int OnEventLogin(const std::string& nickname, int changeType) {

@@ -11,7 +11,8 @@ int OnEventInit(const std::string& configDir);
 int OnEventEnable();
 int OnEventStop(int changeType);
 // Before every other event: the order results kept for later are applied,
-// the automatic backups that failed are logged and a new day starts its backup.
+// the automatic backups that failed are logged, and a new day starts its backup
+// and logs the orders overdue.
 void OnAnyEvent();
 void OnMenu();
 int OnEventFriendMsg(const std::string& robotWxid, int messageType, const std::string& senderWxid,

@@ -1,5 +1,6 @@
 #include "storage/settings.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/files.h"
@@ -8,6 +9,7 @@
 #include "storage/settings_encoding.h"
 #include "storage/sqlite_db.h"
 #include "text/gbk_text.h"
+#include "text/text_rules.h"
 
 namespace quorvel {
 
@@ -126,6 +128,26 @@ bool WriteSettings(const std::vector<std::pair<std::string, std::string>>& value
 }
 
 bool SwitchOn(const std::string& key) { return ReadSetting(key) == "真"; }
+
+bool ParseOrderTimeoutHours(const std::string& text, int& hours) {
+  const std::string folded = FoldFullWidth(text);
+  const size_t first = folded.find_first_not_of(" \t");
+  if (first == std::string::npos) return false;
+  const size_t last = folded.find_last_not_of(" \t");
+  const std::string digits = folded.substr(first, last - first + 1);
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  int value = 0;
+  // Held just above the range, so a long run of digits cannot overflow.
+  for (char c : digits) value = std::min(value * 10 + (c - '0'), kMaxOrderTimeoutHours + 1);
+  if (value < kMinOrderTimeoutHours || value > kMaxOrderTimeoutHours) return false;
+  hours = value;
+  return true;
+}
+
+int OrderTimeoutHours() {
+  int hours = kDefaultOrderTimeoutHours;
+  return ParseOrderTimeoutHours(ReadSetting(kOrderTimeoutKey), hours) ? hours : kDefaultOrderTimeoutHours;
+}
 
 void LoadSettings() {
   // The record is replaced under the lock, so no reader sees half a field.

@@ -47,6 +47,19 @@ bool WriteSettings(const std::vector<std::pair<std::string, std::string>>& value
 // A switch is on exactly when its stored value is "真".
 bool SwitchOn(const std::string& key);
 
+// "订单超时小时": hours an order may stay in progress before the orders page
+// and the log call it overdue.
+inline constexpr char kOrderTimeoutKey[] = "订单超时小时";
+inline constexpr int kDefaultOrderTimeoutHours = 24;
+inline constexpr int kMinOrderTimeoutHours = 1;
+inline constexpr int kMaxOrderTimeoutHours = 720;
+// A whole number from 1 to 720: digits, full-width ones too, with blanks
+// around them at most. False for anything else.
+bool ParseOrderTimeoutHours(const std::string& text, int& hours);
+// The stored hours, read afresh; 24 when the key is missing or holds no such
+// number.
+int OrderTimeoutHours();
+
 // Reads the eleven text keys into GlobalSettings(); the six reply texts get
 // every "【换行】" turned into a bare CR.
 void LoadSettings();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "storage/sql_functions.h"
 #include "storage/sqlite_access.h"
 #include "storage/statement_cache.h"
 
@@ -50,6 +51,9 @@ bool SqliteDB::Open(const std::string& path, bool create) {
     return false;
   }
   sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+  // Only the statements that call them fail without them, each saying why:
+  // chat goes on.
+  RegisterSqlFunctions(handle);
   db_ = handle;
   statements_->Bind(handle);
   ++generation_;

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/clock.h"
 #include "shop/orders.h"
+#include "shop/overdue_orders.h"
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
 #include "text/gbk_text.h"
@@ -28,11 +30,17 @@ const char kSearchSelect[] =
     "SELECT 微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间,rowid FROM 订单列表 WHERE 邀请码 LIKE ?1 ESCAPE '\\' "
     "OR 微信id LIKE ?1 ESCAPE '\\' OR 微信昵称 LIKE ?1 ESCAPE '\\' ORDER BY rowid";
 
-// The statement of an item of the status box; false for no item.
+// The statement of an item of the status box; false for no item. "超时订单"
+// goes by the hours the settings file holds now, and by the clock: read it
+// off the window's thread where it can be.
 bool StatusStatement(int index, std::string& sql, SqlParams& params) {
-  if (index < 0 || index > 3) return false;
+  if (index < 0 || index > 4) return false;
   sql = kSelect;
-  if (index > 0) {
+  if (index == 4) {
+    OrderCondition overdue = OverdueOrdersCondition(NowLocal(), OrderTimeoutHours());
+    sql += " WHERE " + overdue.where;
+    params = std::move(overdue.params);
+  } else if (index > 0) {
     sql += " WHERE 状态=?";
     params.emplace_back(std::string(kStatuses[index - 1]));
   }
@@ -69,27 +77,45 @@ std::string Question(ByHand action, const StoredOrder& order, const std::string&
 
 }  // namespace
 
-void OrdersPage::ListAll() {
-  search_.clear();
-  ShowListRead(ctx_.ui, kList, ReadListRows(std::string(kSelect) + " ORDER BY rowid", {}, kColumnsRead));
+bool OrdersPage::ListAll() {
+  ListRead read = ReadListRows(std::string(kSelect) + " ORDER BY rowid", {}, kColumnsRead);
+  const bool ok = read.ok;
+  if (ok) {
+    search_.clear();
+    shownStatus_ = 0;
+  }
+  ShowListRead(ctx_.ui, kList, std::move(read));
+  return ok;
 }
 
 void OrdersPage::Filter(int index) {
-  std::string sql;
-  SqlParams params;
-  if (!StatusStatement(index, sql, params)) return;
-  search_.clear();
+  if (index < 0 || index > 4) return;
   Controls& ui = ctx_.ui;
-  // A statement that cannot run leaves the list as it is, and says why.
-  ctx_.workers.Start([&ui, sql, params] { PostListRead(ui, kList, ReadListRows(sql, params, kColumnsRead)); });
+  // A statement that cannot run leaves the list as it is, and says why; the
+  // status box then goes back to the item the list shows.
+  ctx_.workers.Start([this, &ui, index] {
+    std::string sql;
+    SqlParams params;
+    StatusStatement(index, sql, params);
+    ListRead read = ReadListRows(sql, params, kColumnsRead);
+    ui.Post([this, &ui, index, read = std::move(read)]() mutable {
+      if (!read.ok) {
+        ui.SetComboIndex(kStatusBox, shownStatus_);
+      } else {
+        search_.clear();
+        shownStatus_ = index;
+      }
+      ShowListRead(ui, kList, std::move(read));
+    });
+  });
 }
 
 void OrdersPage::OnMenu(const std::string& item) {
   if (item == "查找订单") {
     Search();
   } else if (item == "显示全部") {
-    ListAll();
-    ctx_.ui.SetComboIndex(kStatusBox, 0);
+    // A list that could not be read is not all orders: the box stays.
+    if (ListAll()) ctx_.ui.SetComboIndex(kStatusBox, 0);
   }
 }
 
@@ -116,6 +142,7 @@ void OrdersPage::Search() {
     return;
   }
   search_ = part;
+  shownStatus_ = 0;
   const bool none = read.rows.empty() && !part.empty();
   ctx_.ui.SetRows(kList, std::move(read.rows));
   ctx_.ui.SetComboIndex(kStatusBox, 0);
@@ -136,7 +163,7 @@ ListRead OrdersPage::ReadShownOrders() const {
   }
   std::string sql;
   SqlParams params;
-  if (!StatusStatement(ctx_.ui.ComboIndex(kStatusBox), sql, params)) StatusStatement(0, sql, params);
+  StatusStatement(shownStatus_, sql, params);
   return ReadListRows(sql, params, kColumnsRead);
 }
 

@@ -13,8 +13,9 @@ class OrdersPage {
  public:
   explicit OrdersPage(PageContext& context) : ctx_(context) {}
 
-  // Every time the page is shown, whatever the status box shows.
-  void ListAll();
+  // Every time the page is shown, whatever the status box shows. False when
+  // the orders could not be read (the list as it was, the operator told).
+  bool ListAll();
   // An item chosen in "组合框_订单状态": on a worker thread.
   void Filter(int index);
   // An item of "订单菜单": "查找订单" or "显示全部".
@@ -32,6 +33,7 @@ class OrdersPage {
 
   PageContext& ctx_;
   std::string search_;  // the part the list was last searched for; "" when none
+  int shownStatus_ = 0;  // the status box's item the list was last filled by
 };
 
 }  // namespace quorvel

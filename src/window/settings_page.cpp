@@ -36,6 +36,9 @@ const Binding kSwitches[] = {
     {"选择框_关键词拉群", "关键词拉群"},
 };
 
+// A number of hours: shown as the shop uses it, saved only when in range.
+const char kOrderTimeoutBox[] = "编辑框_订单超时小时";
+
 const char kOn[] = "真";
 const char kOff[] = "假";
 
@@ -49,7 +52,7 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 
 }  // namespace
 
-const DefaultSetting kDefaultSettings[10] = {
+const DefaultSetting kDefaultSettings[11] = {
     {"积分比例", "10"},
     {"拉群关键词", "拉群"},
     {"自动回复_添加好友", kGreetingText},
@@ -62,6 +65,7 @@ const DefaultSetting kDefaultSettings[10] = {
     {"自动回复_订单失败", "您的订单已失败！\r\n\r\n订单名称：【订单名称】\r\n订单邀请码：【邀请码】"},
     {"自动同意好友", kOn},
     {"自动收款", kOn},
+    {kOrderTimeoutKey, "24"},
 };
 
 void SettingsPage::Load() {
@@ -72,17 +76,26 @@ void SettingsPage::Load() {
     for (const Binding& b : kPlainTexts) texts.emplace_back(b.control, ReadSetting(b.key));
     for (const Binding& b : kReplyTexts) texts.emplace_back(b.control, DecodeLineBreaksForWindow(ReadSetting(b.key)));
     for (const Binding& b : kSwitches) checks.emplace_back(b.control, ReadSetting(b.key) == kOn);
+    // A file from before the setting, or a value edited out of range, shows
+    // the hours the shop goes by: a save then keeps them.
+    texts.emplace_back(kOrderTimeoutBox, std::to_string(OrderTimeoutHours()));
   }
   for (auto& [control, text] : texts) ctx_.ui.SetText(control, text);
   for (auto& [control, on] : checks) ctx_.ui.SetChecked(control, on);
 }
 
 void SettingsPage::Save() {
+  int hours = 0;
+  if (!ParseOrderTimeoutHours(ctx_.ui.Text(kOrderTimeoutBox), hours)) {
+    ctx_.ui.ShowMessage(kNoticeTitle, "订单超时小时须为1到720之间的整数。", MessageButtons::Ok);
+    return;
+  }
   // The boxes are read here, on the window's thread; the worker only writes.
   std::vector<std::pair<std::string, std::string>> values;
   for (const Binding& b : kPlainTexts) values.emplace_back(b.key, FirstLine(ctx_.ui.Text(b.control)));
   for (const Binding& b : kReplyTexts) values.emplace_back(b.key, EncodeLineBreaks(ctx_.ui.Text(b.control)));
   for (const Binding& b : kSwitches) values.emplace_back(b.key, ctx_.ui.Checked(b.control) ? kOn : kOff);
+  values.emplace_back(kOrderTimeoutKey, std::to_string(hours));
   Controls& ui = ctx_.ui;
   ctx_.workers.Start([&ui, values = std::move(values)] {
     // All keys or none: a save cut short would leave the shop half configured.
@@ -100,6 +113,7 @@ void FillDefaultSettings(Controls& ui) {
       if (std::string_view(b.key) == d.key) ui.SetText(b.control, d.value);
     for (const Binding& b : kSwitches)
       if (std::string_view(b.key) == d.key) ui.SetChecked(b.control, std::string_view(d.value) == kOn);
+    if (std::string_view(kOrderTimeoutKey) == d.key) ui.SetText(kOrderTimeoutBox, d.value);
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Page 0, "基础配置": the settings file's fourteen keys in edit and check boxes.
+// Page 0, "基础配置": the settings file's fifteen keys in edit and check boxes.
 #include "window/page_context.h"
 
 namespace quorvel {
@@ -11,7 +11,7 @@ struct DefaultSetting {
   const char* key;
   const char* value;
 };
-extern const DefaultSetting kDefaultSettings[10];
+extern const DefaultSetting kDefaultSettings[11];
 
 // Puts kDefaultSettings into the settings page's boxes.
 void FillDefaultSettings(Controls& ui);
@@ -22,7 +22,9 @@ class SettingsPage {
 
   // Fills the boxes from the file (window creation).
   void Load();
-  // "按钮_保存配置": writes every key on a worker thread.
+  // "按钮_保存配置": writes every key on a worker thread; refused, with a
+  // message and nothing written, when the order timeout is no whole number
+  // from 1 to 720.
   void Save();
   // "按钮_载入默认配置": default texts into the boxes; nothing is written.
   void FillDefaults();

@@ -141,5 +141,29 @@ TEST_F(SettingsTest, AnEmptyValueKeepsTheKey) {
   EXPECT_EQ(content, "[配置]\r\n拉群ID=\r\n拉群关键词=k\r\n");
 }
 
+// The order timeout: a whole number of hours from 1 to 720, else the 24 the
+// shop goes by; what the settings page would refuse to save reads as 24.
+TEST_F(SettingsTest, OrderTimeoutHoursAreAWholeNumberInRangeElse24) {
+  EXPECT_EQ(OrderTimeoutHours(), 24);  // no file
+  ASSERT_TRUE(WriteSetting("积分比例", "10"));
+  EXPECT_EQ(OrderTimeoutHours(), 24);  // no key
+  struct Case {
+    const char* stored;
+    int hours;  // 0: refused
+  } cases[] = {
+      {"1", 1},      {"24", 24},  {"48", 48},   {"720", 720},   {"048", 48},  {" 48\t", 48}, {"４８", 48},
+      {"", 0},       {"0", 0},    {"721", 0},   {"-5", 0},      {"+5", 0},    {"4.5", 0},    {"4 8", 0},
+      {"48小时", 0}, {"abc", 0},  {"  ", 0},    {"99999999999999999999", 0},  {"0000000000000000000024", 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.stored + "\"");
+    int parsed = -1;
+    EXPECT_EQ(ParseOrderTimeoutHours(c.stored, parsed), c.hours != 0);
+    EXPECT_EQ(parsed, c.hours != 0 ? c.hours : -1);  // refused: left alone
+    ASSERT_TRUE(WriteSetting("订单超时小时", c.stored));
+    EXPECT_EQ(OrderTimeoutHours(), c.hours != 0 ? c.hours : 24);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -130,7 +130,7 @@ TEST_F(ManagementWindowTest, DriverRefusesWhatTheWindowCannotDo) {
       {{"window", "read"}, {"control", U8("编辑框_不存在")}},
       {{"window", "set"}, {"control", U8("按钮_添加商品")}, {"text", "x"}},
       {{"window", "check"}, {"control", U8("编辑框_商品id")}, {"value", true}},
-      {{"window", "choose"}, {"control", U8("组合框_订单状态")}, {"index", 4}},
+      {{"window", "choose"}, {"control", U8("组合框_订单状态")}, {"index", 5}},
       {{"window", "select"}, {"control", U8("超级列表框_商品")}, {"row", 0}},
       {{"window", "click"}, {"control", U8("编辑框_商品id")}},
       {{"window", "menu"}, {"control", U8("超级列表框_订单")}, {"item", "x"}},

@@ -49,7 +49,7 @@ TEST_F(SettingsPageTest, DefaultsFillEightBoxesAndCheckTwo) {
   EXPECT_FALSE(HasSettingsFile());
 }
 
-TEST_F(SettingsPageTest, SavingDefaultsWritesAllFourteenKeys) {
+TEST_F(SettingsPageTest, SavingDefaultsWritesAllFifteenKeys) {
   Click("按钮_载入默认配置");
   Click("按钮_保存配置");
   ASSERT_TRUE(HasSettingsFile());
@@ -58,11 +58,12 @@ TEST_F(SettingsPageTest, SavingDefaultsWritesAllFourteenKeys) {
   EXPECT_EQ(ReadSetting("自动同意好友"), "真");
   EXPECT_EQ(ReadSetting("自动收款"), "真");
   EXPECT_EQ(ReadSetting("关键词拉群"), "假");
+  EXPECT_EQ(ReadSetting("订单超时小时"), "24");
   EXPECT_EQ(ReadSetting("自动回复_充值"), "支持转账充值和卡密充值【换行】购卡地址：【发卡地址】【换行】如打不开请复制到浏览器打开");
   std::string file = ReadFile((dir_.Path() / "cfg.ini").string());
   for (const char* key : {"管理员id=", "积分比例=", "发卡地址=", "拉群关键词=", "拉群ID=", "自动回复_添加好友=",
                           "自动回复_帮助=", "自动回复_充值=", "自动回复_订单开始=", "自动回复_订单成功=",
-                          "自动回复_订单失败=", "自动同意好友=", "自动收款=", "关键词拉群="})
+                          "自动回复_订单失败=", "自动同意好友=", "自动收款=", "关键词拉群=", "订单超时小时="})
     EXPECT_NE(file.find(key), std::string::npos) << key;
 }
 
@@ -108,7 +109,7 @@ TEST_F(SettingsPageTest, PastedLineBreaksSurviveSaveAndReload) {
     start = end + 2;
     ++lines;
   }
-  EXPECT_EQ(lines, 15u);
+  EXPECT_EQ(lines, 16u);
 }
 
 TEST_F(SettingsPageTest, OnlyTrueTextChecksABox) {
@@ -171,6 +172,50 @@ TEST_F(SettingsPageTest, BackUpNowReportsTheFileOrWhyNot) {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     PluginDb().Close();
   }
+}
+
+// "订单超时小时": the box shows the hours the shop goes by, the defaults put
+// 24 in, and a save of anything but a whole number from 1 to 720 is refused
+// with nothing written.
+TEST_F(SettingsPageTest, OrderTimeoutBoxShowsTheHoursTheShopGoesBy) {
+  const char kBox[] = "编辑框_订单超时小时";
+  EXPECT_EQ(ui_->Text(kBox), "24");  // no file
+  struct Case {
+    const char* stored;
+    const char* shown;
+  } cases[] = {{"72", "72"}, {"0", "24"}, {"abc", "24"}, {"９", "9"}, {"", "24"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteSetting("订单超时小时", c.stored));
+    OpenWindow();
+    EXPECT_EQ(ui_->Text(kBox), c.shown) << c.stored;
+  }
+  Set(kBox, "5");
+  Click("按钮_载入默认配置");
+  EXPECT_EQ(ui_->Text(kBox), "24");
+}
+
+TEST_F(SettingsPageTest, SavingAnOrderTimeoutOutOfRangeIsRefusedWithNothingWritten) {
+  const char kBox[] = "编辑框_订单超时小时";
+  for (const char* typed : {"0", "721", "4.5", "", "-1", "一天", "24小时"}) {
+    SCOPED_TRACE(typed);
+    Set("编辑框_积分比例", "7");
+    Set(kBox, typed);
+    Click("按钮_保存配置");
+    std::vector<UiReport> shown = ui_->TakeShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "系统提示");
+    EXPECT_EQ(shown[0].text, "订单超时小时须为1到720之间的整数。");
+    EXPECT_FALSE(HasSettingsFile());
+  }
+  // In range, it is saved with the rest, as the number it is.
+  Set(kBox, " ７２０ ");
+  Click("按钮_保存配置");
+  EXPECT_TRUE(ui_->TakeShown().empty());
+  EXPECT_EQ(ReadSetting("订单超时小时"), "720");
+  EXPECT_EQ(ReadSetting("积分比例"), "7");
+  Set(kBox, "1");
+  Click("按钮_保存配置");
+  EXPECT_EQ(ReadSetting("订单超时小时"), "1");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
+#include "storage/settings.h"
 #include "window_fixture.h"
 
 namespace quorvel {
@@ -125,6 +127,51 @@ TEST_F(OrdersPageTest, NoOrdersGivesEmptyListsAndAFailedFilterKeepsTheList) {
   }
   Choose("组合框_订单状态", 1);
   EXPECT_EQ(Rows(kOrders).size(), 4u);
+}
+
+// Now, for as long as it lives.
+class FixedClock {
+ public:
+  explicit FixedClock(const LocalDateTime& now) { FixNowLocalForTests(now); }
+  ~FixedClock() { FixNowLocalForTests(std::nullopt); }
+  FixedClock(const FixedClock&) = delete;
+  FixedClock& operator=(const FixedClock&) = delete;
+};
+
+// "超时订单": the orders in progress longer than the settings' hours, by the
+// time each was taken, numbered like the other items and in the table's order.
+TEST_F(OrdersPageTest, OverdueItemListsOrdersInProgressPastTheHours) {
+  FixedClock clock({2024, 3, 6, 12, 0, 0});
+  struct Order {
+    const char* status;
+    const char* time;
+  } orders[] = {
+      {"进行中", "2024年3月5日"},                // code0: 36 hours
+      {"已完成", "2024年3月1日"},
+      {"进行中", "2024年3月6日11时"},            // code2: 1 hour
+      {"进行中", "2024年3月5日12时"},            // code3: exactly 24 hours
+      {"进行中", "昨天"},                        // code4: unreadable
+      {"进行中", "2024年3月5日11时59分59秒"},    // code5
+      {"已失败", "2024年3月1日"},
+  };
+  for (int i = 0; i < 7; ++i)
+    Exec("INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) VALUES(?,'昵称','商品','10',?,?,?)",
+         {"wxid_" + std::to_string(i), "code" + std::to_string(i), std::string(orders[i].status),
+          std::string(orders[i].time)});
+  Page(4);
+  Choose("组合框_订单状态", 4);
+  EXPECT_EQ(Rows(kOrders), (ListRows{{"1", "wxid_0", "昵称", "商品", "10", "code0", "进行中", "2024年3月5日"},
+                                     {"2", "wxid_5", "昵称", "商品", "10", "code5", "进行中",
+                                      "2024年3月5日11时59分59秒"}}));
+  // The hours are read at each choice.
+  ASSERT_TRUE(WriteSetting("订单超时小时", "1"));
+  Choose("组合框_订单状态", 0);
+  Choose("组合框_订单状态", 4);
+  EXPECT_EQ(Codes(), (std::vector<std::string>{"code0", "code3", "code5"}));
+  ASSERT_TRUE(WriteSetting("订单超时小时", "720"));
+  Choose("组合框_订单状态", 0);
+  Choose("组合框_订单状态", 4);
+  EXPECT_TRUE(Rows(kOrders).empty());
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// The orders in progress for longer than the operator allows (cfg.ini
+// "订单超时小时"): what the orders page lists as "超时订单", and the line the
+// host's log gets at enable and on each new day when there are any. An order's
+// age is read from its 时间 as TimeText wrote it; a time that cannot be read
+// makes no order overdue.
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
+#include "storage/sql_value.h"
+
+namespace quorvel {
+
+// A condition on 订单列表, to follow WHERE, and its parameters.
+struct OrderCondition {
+  std::string where;
+  SqlParams params;
+};
+
+// The orders in progress taken more than `hours` before `now`; one taken
+// exactly `hours` before is not yet overdue.
+OrderCondition OverdueOrdersCondition(const LocalDateTime& now, int hours);
+
+// How many there are, with PluginLock() held; false when they could not be
+// counted (no database, a file held by another program).
+bool CountOverdueOrders(const LocalDateTime& now, int hours, int64_t& count);
+
+// The log line at enable and on the first event of each new local day, with
+// the hours of the settings file: "" when no order is overdue, a line saying
+// the check was not made when they could not be counted. Takes PluginLock().
+// At enable the day is watched from then on; a new day gives its line once,
+// however many events race to it; after the stop there is none until the
+// next enable.
+std::string OverdueOrdersNoticeAtEnable(const LocalDateTime& now);
+std::string OverdueOrdersNoticeOnNewDay(const LocalDateTime& now);
+void EndOverdueOrdersNotices();
+
+}  // namespace quorvel
