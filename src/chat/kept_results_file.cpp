@@ -1,6 +1,7 @@
 #include "chat/kept_results_file.h"
 
 #include "platform/files.h"
+#include "platform/never_destroyed.h"
 #include "platform/random.h"
 #include "storage/config_dir.h"
 
@@ -13,6 +14,13 @@ constexpr char kLineMark[] = "R1";
 constexpr char kHex[] = "0123456789abcdef";
 
 std::string Path() { return CurrentConfigDir() + kKeptResultsFileName; }
+
+// The file this process last appended a whole line to: it ends with one, and
+// the next result need not read it to know. Call with PluginLock() held.
+std::string& EndsWithWholeLine() {
+  static NeverDestroyed<std::string> path;
+  return path.Get();
+}
 
 std::string Hex(const std::string& bytes) {
   std::string out;
@@ -78,15 +86,21 @@ std::string NewKeptResultId() {
 
 bool FileKeptResult(const FiledResult& filed, std::string& error) {
   const std::string path = Path();
-  // A line cut short by an earlier crash is ended first, so this one stands alone.
-  std::string bytes, readError;
-  bool missing = false;
   std::string line = Line(filed);
-  if (ReadWholeFile(path, bytes, &missing, &readError) && !bytes.empty() && bytes.back() != '\n') line = "\n" + line;
-  return AppendToFile(path, line, &error) && FlushFileToDisk(path, &error);
+  // A line cut short by an earlier crash is ended first, so this one stands alone.
+  if (EndsWithWholeLine() != path) {
+    std::string bytes, readError;
+    bool missing = false;
+    if (ReadWholeFile(path, bytes, &missing, &readError) && !bytes.empty() && bytes.back() != '\n') line = "\n" + line;
+  }
+  EndsWithWholeLine().clear();
+  if (!AppendToFile(path, line, &error) || !FlushFileToDisk(path, &error)) return false;
+  EndsWithWholeLine() = path;
+  return true;
 }
 
 bool ReadFiledResults(std::vector<FiledResult>& filed, std::string& error) {
+  EndsWithWholeLine().clear();
   std::string bytes;
   bool missing = false;
   if (!ReadWholeFile(Path(), bytes, &missing, &error)) return missing;
@@ -103,12 +117,14 @@ bool ReadFiledResults(std::vector<FiledResult>& filed, std::string& error) {
 
 bool RewriteFiledResults(const std::vector<FiledResult>& filed, std::string& error) {
   if (filed.empty()) {
+    EndsWithWholeLine().clear();
     if (RemoveFile(Path())) return true;
     error = "无法删除文件";
     return false;
   }
   std::string bytes;
   for (const FiledResult& f : filed) bytes += Line(f);
+  EndsWithWholeLine().clear();
   return ReplaceFileContent(Path(), bytes, &error);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+// Call each with PluginLock() held.
+//
 // The file beside tovu.db that holds the fulfilment results kept while the
 // database could not be written, one line each, written and synced to the
 // disk when a result is kept: a crash, a killed host or a power cut loses

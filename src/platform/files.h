@@ -37,6 +37,9 @@ bool MakeFolder(const std::string& path, std::string* error = nullptr, bool* mad
 bool RemoveEmptyFolder(const std::string& path);
 // Writes what the system still holds of the file out to the disk.
 bool FlushFileToDisk(const std::string& path, std::string* error = nullptr);
+// Tests only: while set, every FlushFileToDisk fails as on a full disk
+// (kDiskFull), which no real disk in a test can be made to do on demand.
+void FailFileFlushes(bool fail);
 // The bytes a program may still write on the disk holding the folder; false
 // when the system cannot tell.
 bool FreeDiskBytes(const std::string& folder, uint64_t& bytes);

@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +44,8 @@ std::string ErrorText(int error) {
 }
 
 using UniqueDescriptor = UniqueHandle<int, &::close, DescriptorHandle>;
+
+std::atomic<bool> flushesFail{false};
 
 bool WriteAll(int fd, const std::string& content) {
   size_t done = 0;
@@ -191,6 +194,10 @@ bool FlushFileToDisk(const std::string& path, std::string* error) {
     if (error) *error = "文件名不是有效的GBK文本";
     return false;
   }
+  if (flushesFail.load()) {
+    if (error) *error = ErrorText(ENOSPC);
+    return false;
+  }
   UniqueDescriptor fd(open(native.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd || fsync(fd.Get()) != 0) {
     if (error) *error = ErrorText(errno);
@@ -198,6 +205,8 @@ bool FlushFileToDisk(const std::string& path, std::string* error) {
   }
   return true;
 }
+
+void FailFileFlushes(bool fail) { flushesFail.store(fail); }
 
 std::vector<std::string> FileNamesIn(const std::string& folder) {
   std::vector<std::string> names;

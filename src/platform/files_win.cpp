@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <atomic>
+
 #include "platform/files.h"
 #include "platform/wide_text_win.h"
 
@@ -42,6 +44,8 @@ std::string LastErrorText() {
   std::string reason = WideToGbkLossy(wide);
   return reason.empty() ? "错误代码 " + std::to_string(code) : reason;
 }
+
+std::atomic<bool> flushesFail{false};
 
 }  // namespace
 
@@ -180,6 +184,11 @@ bool FlushFileToDisk(const std::string& path, std::string* error) {
     if (error) *error = "文件名不是有效的GBK文本";
     return false;
   }
+  if (flushesFail.load()) {
+    SetLastError(ERROR_DISK_FULL);
+    if (error) *error = LastErrorText();
+    return false;
+  }
   // Flushing needs a handle that may write.
   HANDLE f = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -192,6 +201,8 @@ bool FlushFileToDisk(const std::string& path, std::string* error) {
   CloseHandle(f);
   return ok;
 }
+
+void FailFileFlushes(bool fail) { flushesFail.store(fail); }
 
 std::vector<std::string> FileNamesIn(const std::string& folder) {
   std::vector<std::string> names;

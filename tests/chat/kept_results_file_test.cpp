@@ -74,8 +74,10 @@ TEST_F(KeptResultsFileTest, ALineCutShortOrDamagedIsNeverAResult) {
     Append(line);
     ASSERT_EQ(Read().size(), 1u);
   }
-  // Filed after a line a crash cut short: it starts a line of its own.
+  // Filed after a line a crash cut short, once the next enable has read the
+  // file: it starts a line of its own.
   Append("R1 c3 1 43");
+  ASSERT_EQ(Read().size(), 1u);
   ASSERT_TRUE(FileKeptResult(Result("d4", false, "C4"), error)) << error;
   const std::vector<FiledResult> read = Read();
   ASSERT_EQ(read.size(), 2u);

@@ -299,5 +299,49 @@ TEST_F(PointsBookTest, TheBooksCheckNeedsADatabase) {
   EXPECT_EQ(books.failure, "");  // nothing to say at enable: no file was opened
 }
 
+// A read that fails part-way, after thousands of users were already compared:
+// the rows it never reached must not turn into mismatches, nor the users it
+// did reach into a verdict.
+TEST_F(PointsBookTest, ABooksCheckWhoseLedgerBreaksOffLateGivesNoVerdict) {
+  constexpr int kUsers = 3000;
+  ASSERT_TRUE(PluginDb().Execute("BEGIN"));
+  for (int i = 0; i < kUsers; ++i) {
+    // In wxid order, so the ledger's last table page holds the last users read.
+    char wxid[16];
+    std::snprintf(wxid, sizeof wxid, "u%05d", i);
+    ASSERT_TRUE(PluginDb().Execute("INSERT INTO yhxx(wxid,name,jf) VALUES(?,'N','10')", {std::string(wxid)}));
+    ASSERT_TRUE(PluginDb().Execute("INSERT INTO jfmx VALUES(?,'10','10','转账充值','1','2026年1月1日')",
+                                   {std::string(wxid)}));
+  }
+  ASSERT_TRUE(PluginDb().Execute("COMMIT"));
+  ASSERT_EQ(BooksLogLine(CheckBooks()), "插件例子消息 | 积分对账：3000个用户，全部相符");
+
+  // Down the right edge of jfmx's table tree to its last leaf, and spoil it.
+  const long pageSize = std::stol(Query("PRAGMA page_size"));
+  long page = std::stol(Query("SELECT rootpage FROM sqlite_master WHERE name='jfmx'"));
+  PluginDb().Close();
+  FILE* file = std::fopen(dir.File("tovu.db").c_str(), "r+b");
+  ASSERT_NE(file, nullptr);
+  int depth = 0;
+  for (;; ++depth) {
+    unsigned char header[12] = {0};
+    std::fseek(file, (page - 1) * pageSize, SEEK_SET);
+    ASSERT_EQ(std::fread(header, 1, sizeof header, file), sizeof header);
+    if (header[0] != 0x05) break;  // not an interior table page: the leaf
+    page = (long{header[8]} << 24) | (long{header[9]} << 16) | (long{header[10]} << 8) | long{header[11]};
+  }
+  ASSERT_GT(depth, 0) << "the ledger fits one page: nothing is read before the damage";
+  const std::string garbage(static_cast<size_t>(pageSize), '\x5a');
+  std::fseek(file, (page - 1) * pageSize, SEEK_SET);
+  std::fwrite(garbage.data(), 1, garbage.size(), file);
+  std::fclose(file);
+  OpenDatabase(ConfigDir());
+
+  const BooksReport books = CheckBooks();
+  EXPECT_FALSE(books.checked);
+  EXPECT_EQ(books.mismatched, 0);
+  EXPECT_EQ(BooksLogLine(books), "插件例子消息 | 积分对账未完成，数据库不可读 原因：database disk image is malformed");
+}
+
 }  // namespace
 }  // namespace quorvel

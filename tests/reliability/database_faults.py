@@ -298,6 +298,74 @@ def result_first_after_enable(s):
           repr(s.order_status('E1')))
 
 
+def send_many(s, lines):
+    """The records of many lines, written from another thread while the
+    answers are read, so that neither pipe fills up and stops the other side."""
+    writer = threading.Thread(target=lambda: (s.proc.stdin.write(b''.join(
+        (json.dumps(l, ensure_ascii=False) + '\n').encode('utf-8') for l in lines)), s.proc.stdin.flush()))
+    writer.start()
+    records, closed = [], 0
+    while closed < len(lines):
+        raw = s.proc.stdout.readline()
+        if not raw:
+            raise RuntimeError('the host ended before answering every line')
+        record = json.loads(raw.decode('utf-8'))
+        records.append(record)
+        if 'api' not in record and 'ui' not in record:
+            closed += 1
+    writer.join()
+    return records
+
+
+def kept_limit(s):
+    """At most 10,000 results are kept: the 10,001st is refused with its own
+    log line, and the kept ones are still applied once the disk works."""
+    s.send(shop.order(U, 'M0'))
+    s.fault('full')
+    try:
+        # M0 is tried first each time and fails; the others wait behind it.
+        during = send_many(s, [shop.result('M%d' % n, True) for n in range(10001)])
+    finally:
+        s.release()
+    kept = [l for l in logs(during) if l.startswith('插件例子消息 | 订单结果暂存，数据库可写后处理：成功 邀请码：M')]
+    check('kept limit: 10,000 kept', len(kept) == 10000 and kept[-1].startswith(
+        '插件例子消息 | 订单结果暂存，数据库可写后处理：成功 邀请码：M9999 '), '%d kept' % len(kept))
+    refused = [l for l in logs(during) if l.startswith('插件例子消息 | 订单结果未能暂存（暂存已满）：')]
+    check('kept limit: the 10,001st refused and logged', refused == [
+        '插件例子消息 | 订单结果未能暂存（暂存已满）：成功 邀请码：M10000 商品：P 对接wxid：wxid_f 原因：' + REASONS['full']],
+        repr(refused[:3]))
+    applied = s.send(shop.call('EventLogin', 'bot', '', 1, ''))
+    check('kept limit: applied once the disk works', s.order_status('M0') == ['已完成'] and
+          sum(1 for l in logs(applied) if l.startswith('插件例子消息 | 暂存的订单结果已处理：')) == 10000,
+          repr(s.order_status('M0')))
+
+
+def stop_forgets_kept(s):
+    """A result kept in memory only (a folder stands where the kept results'
+    file goes) is logged at EventStop and let go: enabled again in the same
+    process, the plug-in neither applies it nor logs it again (the log line
+    was the operator's record of it)."""
+    os.mkdir(os.path.join(s.dir, 'tovu-kept-results.txt'))
+    s.send(shop.order(U, 'G1'))
+    before = s.rows()
+    s.fault('full')
+    try:
+        s.send(shop.result('G1', True))
+        stop = s.send(shop.call('EventStop', 0))
+    finally:
+        s.release()
+    check('stop forgets: logged at stop', sum(1 for l in logs(stop) if '订单结果未处理：成功 邀请码：G1 ' in l) == 1,
+          repr(logs(stop)))
+    later = s.send(shop.call('EventEnable'))
+    later += s.send(shop.call('EventLogin', 'bot', '', 1, ''))
+    later += s.send(shop.message(U, '查询'))
+    later += s.send(shop.call('EventStop', 0))
+    check('stop forgets: not applied after the next enable', texts(later) == ['您的积分为:%d' % (shop.START_POINTS - 3)],
+          repr(texts(later)))
+    check('stop forgets: not logged again', not [l for l in logs(later) if 'G1' in l], repr(logs(later)))
+    check('stop forgets: the order as it was', s.order_status('G1') == ['进行中'] and s.rows() == before)
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
@@ -320,7 +388,7 @@ def main():
                 kept_results(s, fault)
             finally:
                 s.close()
-        for case in (short_hold, kept_at_stop, result_first_after_enable):
+        for case in (short_hold, kept_at_stop, result_first_after_enable, kept_limit, stop_forgets_kept):
             s = Shop(host, plugin, vfs, work, case.__name__)
             try:
                 case(s)

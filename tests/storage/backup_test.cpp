@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <string>
@@ -335,6 +336,38 @@ TEST(BackupSpaceTest, TheFreeSpaceOfARealFolderIsKnown) {
   ASSERT_TRUE(FreeDiskBytes(dir.Dir(), bytes));
   EXPECT_GT(bytes, 0u);
   EXPECT_FALSE(FreeDiskBytes(dir.File("no such folder"), bytes));
+}
+
+
+// A copy the system could not write out to the disk may not be there after a
+// power cut: it is reported, and neither replaces the day's earlier copy nor
+// leaves a file of its own.
+TEST_F(BackupTest, ACopyWhoseFlushFailsIsReportedAndLeavesNoFile) {
+  OpenShop(200);
+  for (bool earlierCopy : {false, true}) {
+    SCOPED_TRACE(earlierCopy ? "over the day's earlier copy" : "the first copy");
+    fs::remove_all(Folder());
+    if (earlierCopy) {
+      fs::create_directory(Folder());
+      std::ofstream(Copy(), std::ios::binary) << "earlier";
+    }
+    const std::set<std::string> before = Names(dir.Path());
+    FailFileFlushes(true);
+    const BackupResult result = BackupDatabase(PluginDb(), dir.Dir(), kDay);
+    FailFileFlushes(false);
+    EXPECT_FALSE(result.written);
+    EXPECT_TRUE(result.path.empty());
+    EXPECT_EQ(result.reason, kDiskFull);
+    EXPECT_EQ(Names(dir.Path()), before);
+    if (earlierCopy) {
+      EXPECT_EQ(Names(Folder()), std::set<std::string>{"tovu-20260305.db"});
+      std::ifstream in(Copy(), std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier");
+    }
+  }
+  // With the disk working again the same copy is written.
+  ASSERT_TRUE(BackupDatabase(PluginDb(), dir.Dir(), kDay).written);
+  EXPECT_EQ(Query(Copy(), "SELECT count(*) FROM yhxx"), "200");
 }
 
 }  // namespace

@@ -316,5 +316,82 @@ TEST_F(OperatorToolsTest, AFindListsAtMostAThousandRowsAndSaysSo) {
   EXPECT_EQ(Texts().size(), 1u);
 }
 
+
+// The reason's limit is 50 characters, not bytes: fifty are booked as typed
+// (Chinese or half ASCII), the 51st is refused.
+TEST_F(OperatorToolsTest, AReasonOfFiftyCharactersIsBookedAndOneMoreIsRefused) {
+  SeedUsers();
+  const auto repeat = [](const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+  };
+  const struct {
+    const char* name;
+    std::string reason;
+    bool booked;
+  } cases[] = {
+      {"fifty Chinese characters", repeat("字", 50), true},
+      {"fifty, half of them ASCII", repeat("a字", 25), true},
+      {"forty-nine", repeat("字", 49), true},
+      {"fifty-one, half of them ASCII", "b" + repeat("a字", 25), false},
+      {"fifty-one Chinese characters", repeat("字", 51), false},
+  };
+  Page(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = Books();
+    const std::string balance = Rows(kUsers)[0][3];
+    Select(kUsers, 0);
+    ui_->QueueAnswer(true, "+1");
+    ui_->QueueAnswer(true, c.reason);
+    ui_->QueueAnswer(true);
+    Menu(kUsers, "调整积分");
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    if (c.booked) {
+      EXPECT_NE(texts[2].find("原因：" + c.reason), std::string::npos);
+      EXPECT_EQ(Column("SELECT gl FROM jfmx WHERE lx='手动调整' ORDER BY rowid DESC LIMIT 1"),
+                std::vector<std::string>{c.reason});
+      EXPECT_EQ(Rows(kUsers)[0][3], std::to_string(std::stoll(balance) + 1));
+    } else {
+      EXPECT_EQ(texts[2], "调整原因最多50个字，现在有51个字。");
+      EXPECT_EQ(Books(), before);
+    }
+  }
+  EXPECT_EQ(CheckBooks().mismatched, 0);
+}
+
+// "\" is the search's escape character: typed, it is looked for as itself,
+// alone or inside a part, and never as the second byte of a Chinese character.
+TEST_F(OperatorToolsTest, AFindForABackslashMatchesOnlyWhatHoldsIt) {
+  SeedUsers();  // wxid_c%_1 is called 淺草, whose first character ends in byte "\"
+  for (const char* wxid : {"wxid_a\\b", "wxid_ab", "wxid_d\\", "wxid_e%"})
+    ASSERT_TRUE(Exec("INSERT INTO yhxx(wxid,name,jf) VALUES(?,'n','1')", {std::string(wxid)}));
+  for (const char* code : {"Q\\1", "Q1", "R%"})
+    ASSERT_TRUE(Exec("INSERT INTO 订单列表(微信id,微信昵称,邀请码,状态) VALUES(?,'n',?,'进行中')",
+                     {std::string("wxid_o") + code, std::string(code)}));
+  const struct {
+    const char* list;
+    const char* item;
+    std::string typed;
+    std::vector<std::string> wxids;
+  } cases[] = {
+      {kUsers, "查找用户", "\\", {"wxid_a\\b", "wxid_d\\"}},
+      {kUsers, "查找用户", "a\\b", {"wxid_a\\b"}},
+      {kUsers, "查找用户", "\\b", {"wxid_a\\b"}},
+      {kOrders, "查找订单", "\\", {"wxid_oQ\\1"}},
+      {kOrders, "查找订单", "q\\1", {"wxid_oQ\\1"}},
+  };
+  Page(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui_->QueueAnswer(true, c.typed);
+    Menu(c.list, c.item);
+    EXPECT_EQ(Wxids(c.list), c.wxids);
+    EXPECT_EQ(Texts().size(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

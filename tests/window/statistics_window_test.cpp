@@ -130,5 +130,37 @@ TEST_F(StatisticsWindowTest, AnEmptyShopShowsZeros) {
   EXPECT_TRUE(ui_->TakeShown().empty());
 }
 
+
+// A day is its whole date: the 1st must not take in the 10th to the 19th, nor
+// the 2nd the 20s, whatever day the test runs on.
+TEST_F(StatisticsWindowTest, EachDayCountsOnlyItsOwnRows) {
+  const LocalDateTime today{2026, 3, 12};
+  const struct {
+    int month, day;
+  } days[] = {{2, 10}, {2, 11}, {2, 21}, {3, 1}, {3, 2}, {3, 3}, {3, 10}, {3, 11}, {3, 12}};
+  for (const auto& d : days) {
+    // Each day's income in yuan is its day of the month, so a day counted twice shows.
+    const std::string time = TimeText({2026, d.month, d.day, 9, 30, 0});
+    ASSERT_TRUE(Exec("INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) VALUES('u','1','0','转账充值',?,?)",
+                     {std::to_string(d.day), time}));
+    ASSERT_TRUE(Exec("INSERT INTO 订单列表(微信id,状态,时间) VALUES('u','已完成',?)", {time}));
+  }
+  const ShopFigures figures = ReadShopFigures(today);
+  ASSERT_TRUE(figures.read);
+  std::vector<std::string> income;
+  for (const DayIncome& day : figures.last30DaysIncome)
+    if (day.transferFen != 0) income.push_back(day.label + " " + YuanText(day.transferFen));
+  EXPECT_EQ(income, (std::vector<std::string>{"2月11日 11", "2月21日 21", "3月1日 1", "3月2日 2", "3月3日 3",
+                                              "3月10日 10", "3月11日 11", "3月12日 12"}));
+  EXPECT_EQ(figures.last30DaysIncome.front().label, "2月11日");
+  EXPECT_EQ(figures.today.transferFen, 1200);
+  EXPECT_EQ(figures.today.orders, 1);
+  EXPECT_EQ(figures.last7Days.transferFen, 3300);
+  EXPECT_EQ(figures.last7Days.orders, 3);
+  EXPECT_EQ(figures.last30Days.transferFen, 7100);
+  EXPECT_EQ(figures.last30Days.completed, 8);
+  EXPECT_EQ(figures.allTime.orders, 9);
+}
+
 }  // namespace
 }  // namespace quorvel

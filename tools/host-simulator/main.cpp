@@ -68,6 +68,15 @@ int RunScripts(const std::string& pluginPath, const std::vector<std::string>& sc
     int status = RunJsonlSession(plugin, FromFile(file), out);
     plugin.Unload();
     if (status != 0) return status;
+    // A script that ends without EventStop may leave a plug-in thread at work
+    // (the copy taken at enable); on Windows it keeps the library loaded until
+    // it ends. Loaded again before then, the library would be the same one,
+    // with that script's state, and not as a new process finds it.
+    if (!WaitUntilUnloaded(pluginPath, 600000)) {
+      std::fprintf(stderr, "quorvel-host: the plug-in %s is still loaded ten minutes after its unload\n",
+                   pluginPath.c_str());
+      return 1;
+    }
   }
   return 0;
 }

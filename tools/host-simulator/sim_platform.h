@@ -28,4 +28,11 @@ bool ReadInputLine(std::string& line);
 // a system without window messages: the caller then just waits.
 bool PumpWindowMessages(int milliseconds);
 
+// After the library at `path` (as it was loaded) was unloaded, waits up to
+// `milliseconds` until no thread of its own still holds it; false when one
+// still does. On Windows a plug-in's background thread keeps a reference of
+// its own until its last instruction; elsewhere the unload itself waits for
+// such threads (the library's destructors join them).
+bool WaitUntilUnloaded(const std::string& path, int milliseconds);
+
 }  // namespace quorvel::sim

@@ -24,4 +24,8 @@ bool ReadInputLine(std::string& line) {
 
 bool PumpWindowMessages(int) { return false; }
 
+// dlclose has already waited; and a library with unique symbols (the stand-in
+// plug-in's) stays loaded for good, so asking whether it is gone would not tell.
+bool WaitUntilUnloaded(const std::string&, int) { return true; }
+
 }  // namespace quorvel::sim

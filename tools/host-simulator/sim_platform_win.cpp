@@ -80,4 +80,14 @@ bool PumpWindowMessages(int milliseconds) {
   return true;
 }
 
+bool WaitUntilUnloaded(const std::string& path, int milliseconds) {
+  const std::wstring wide = Utf8ToWide(path);
+  for (int waited = 0;; waited += 10) {
+    // No reference is taken: the handle is only looked at.
+    if (!GetModuleHandleW(wide.c_str())) return true;
+    if (waited >= milliseconds) return false;
+    Sleep(10);
+  }
+}
+
 }  // namespace quorvel::sim

@@ -1,0 +1,1 @@
+INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_b','B','7');
