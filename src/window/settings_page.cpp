@@ -11,6 +11,7 @@
 #include "storage/database.h"
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
+#include "window/reply_placeholders.h"
 
 namespace quorvel {
 namespace {
@@ -24,11 +25,6 @@ struct Binding {
 const Binding kPlainTexts[] = {
     {"编辑框_管理员id", "管理员id"},   {"编辑框_积分比例", "积分比例"}, {"编辑框_发卡地址", "发卡地址"},
     {"编辑框_拉群关键词", "拉群关键词"}, {"编辑框_拉群ID", "拉群ID"},
-};
-const Binding kReplyTexts[] = {
-    {"编辑框_添加好友回复", "自动回复_添加好友"}, {"编辑框_帮助回复", "自动回复_帮助"},
-    {"编辑框_充值回复", "自动回复_充值"},         {"编辑框_订单开始回复", "自动回复_订单开始"},
-    {"编辑框_订单成功回复", "自动回复_订单成功"}, {"编辑框_订单失败回复", "自动回复_订单失败"},
 };
 const Binding kSwitches[] = {
     {"选择框_同意好友", "自动同意好友"},
@@ -74,7 +70,8 @@ void SettingsPage::Load() {
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     for (const Binding& b : kPlainTexts) texts.emplace_back(b.control, ReadSetting(b.key));
-    for (const Binding& b : kReplyTexts) texts.emplace_back(b.control, DecodeLineBreaksForWindow(ReadSetting(b.key)));
+    for (const ReplyPlaceholders& r : ReplyPlaceholderTable())
+      texts.emplace_back(r.control, DecodeLineBreaksForWindow(ReadSetting(r.key)));
     for (const Binding& b : kSwitches) checks.emplace_back(b.control, ReadSetting(b.key) == kOn);
     // A file from before the setting, or a value edited out of range, shows
     // the hours the shop goes by: a save then keeps them.
@@ -93,7 +90,8 @@ void SettingsPage::Save() {
   // The boxes are read here, on the window's thread; the worker only writes.
   std::vector<std::pair<std::string, std::string>> values;
   for (const Binding& b : kPlainTexts) values.emplace_back(b.key, FirstLine(ctx_.ui.Text(b.control)));
-  for (const Binding& b : kReplyTexts) values.emplace_back(b.key, EncodeLineBreaks(ctx_.ui.Text(b.control)));
+  for (const ReplyPlaceholders& r : ReplyPlaceholderTable())
+    values.emplace_back(r.key, EncodeLineBreaks(ctx_.ui.Text(r.control)));
   for (const Binding& b : kSwitches) values.emplace_back(b.key, ctx_.ui.Checked(b.control) ? kOn : kOff);
   values.emplace_back(kOrderTimeoutKey, std::to_string(hours));
   Controls& ui = ctx_.ui;
@@ -109,8 +107,8 @@ void FillDefaultSettings(Controls& ui) {
   for (const DefaultSetting& d : kDefaultSettings) {
     for (const Binding& b : kPlainTexts)
       if (std::string_view(b.key) == d.key) ui.SetText(b.control, d.value);
-    for (const Binding& b : kReplyTexts)
-      if (std::string_view(b.key) == d.key) ui.SetText(b.control, d.value);
+    for (const ReplyPlaceholders& r : ReplyPlaceholderTable())
+      if (std::string_view(r.key) == d.key) ui.SetText(r.control, d.value);
     for (const Binding& b : kSwitches)
       if (std::string_view(b.key) == d.key) ui.SetChecked(b.control, std::string_view(d.value) == kOn);
     if (std::string_view(kOrderTimeoutKey) == d.key) ui.SetText(kOrderTimeoutBox, d.value);

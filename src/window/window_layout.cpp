@@ -1,11 +1,17 @@
 #include "window/window_layout.h"
 
+#include <algorithm>
+
 #include "text/gbk_text.h"
+#include "window/reply_placeholders.h"
 
 namespace quorvel {
 namespace {
 
 using K = ControlKind;
+
+constexpr int kReplyHintWidth = 200;  // the reply boxes' width
+constexpr int kCaptionLineHeight = 16;
 
 ControlSpec Control(std::string name, ControlKind kind, int page, std::string parent, std::string caption, int x,
                     int y, int width = 0, int height = 0) {
@@ -47,20 +53,20 @@ ControlSpec Combo(std::string name, int page, std::string parent, int x, int y, 
 // starts earlier, so that no control overlaps another.
 std::vector<ControlSpec> SettingsPage() {
   const std::string g = "分组框5";
-  return {
-      Control(g, K::GroupBox, 0, "", "自动回复设置", 12, 34, 640, 312),
+  std::vector<ControlSpec> controls = {
+      Control(g, K::GroupBox, 0, "", "自动回复设置", 12, 34, 640, 360),
       Control("透明标签23", K::Label, 0, g, "添加好友回复：", 13, 23),
-      Control("编辑框_添加好友回复", K::MultiLineEdit, 0, g, "", 8, 42, 200, 115),
+      Control("编辑框_添加好友回复", K::MultiLineEdit, 0, g, "", 8, 42, 200, 108),
       Control("透明标签20", K::Label, 0, g, "帮助回复：", 222, 23),
-      Control("编辑框_帮助回复", K::MultiLineEdit, 0, g, "", 217, 42, 200, 115),
+      Control("编辑框_帮助回复", K::MultiLineEdit, 0, g, "", 217, 42, 200, 108),
       Control("透明标签19", K::Label, 0, g, "充值回复：", 430, 23),
-      Control("编辑框_充值回复", K::MultiLineEdit, 0, g, "", 426, 42, 200, 115),
-      Control("透明标签24", K::Label, 0, g, "订单开始回复：", 13, 168),
-      Control("编辑框_订单开始回复", K::MultiLineEdit, 0, g, "", 8, 187, 200, 115),
-      Control("透明标签26", K::Label, 0, g, "订单成功回复：", 222, 168),
-      Control("编辑框_订单成功回复", K::MultiLineEdit, 0, g, "", 217, 187, 200, 115),
-      Control("透明标签25", K::Label, 0, g, "订单失败回复：", 431, 168),
-      Control("编辑框_订单失败回复", K::MultiLineEdit, 0, g, "", 426, 187, 200, 115),
+      Control("编辑框_充值回复", K::MultiLineEdit, 0, g, "", 426, 42, 200, 108),
+      Control("透明标签24", K::Label, 0, g, "订单开始回复：", 13, 189),
+      Control("编辑框_订单开始回复", K::MultiLineEdit, 0, g, "", 8, 208, 200, 108),
+      Control("透明标签26", K::Label, 0, g, "订单成功回复：", 222, 189),
+      Control("编辑框_订单成功回复", K::MultiLineEdit, 0, g, "", 217, 208, 200, 108),
+      Control("透明标签25", K::Label, 0, g, "订单失败回复：", 431, 189),
+      Control("编辑框_订单失败回复", K::MultiLineEdit, 0, g, "", 426, 208, 200, 108),
       Control("透明标签14", K::Label, 0, "", "积分比例：1元 =", 665, 51),
       Control("编辑框_积分比例", K::Edit, 0, "", "", 761, 48, 56, 25),
       Control("透明标签15", K::Label, 0, "", "积分", 828, 51),
@@ -81,8 +87,17 @@ std::vector<ControlSpec> SettingsPage() {
       Control("按钮_立即备份", K::Button, 0, "", "立即备份", 797, 352, 80, 28),
       Control("透明标签_订单超时小时", K::Label, 0, "", "订单超时（小时）：", 680, 395),
       Control("编辑框_订单超时小时", K::Edit, 0, "", "", 797, 392, 80, 22),
-      Control("透明标签30", K::Label, 0, "", "", 24, 373, 620, 16),
+      Control("透明标签30", K::Label, 0, "", "", 24, 400, 620, 16),
   };
+  // Under each reply box, in two lines of its width, what the text may hold.
+  for (const ReplyPlaceholders& reply : ReplyPlaceholderTable()) {
+    auto box = std::find_if(controls.begin(), controls.end(), [&](const ControlSpec& c) { return c.name == reply.control; });
+    if (box == controls.end()) continue;
+    ControlSpec hint = Control(reply.hint, K::Label, 0, g, ReplyHintCaption(reply, kReplyHintWidth), box->x,
+                               box->y + box->height + 3, kReplyHintWidth, 2 * kCaptionLineHeight);
+    controls.push_back(std::move(hint));
+  }
+  return controls;
 }
 
 std::vector<ControlSpec> UsersPage() {
@@ -303,7 +318,7 @@ bool MenuHasAction(const MenuSpec& menu, const std::string& item) { return HasAc
 
 LayoutBox CaptionBound(const std::string& caption) {
   LayoutBox box;
-  box.height = 16;
+  box.height = kCaptionLineHeight;
   for (size_t i = 0; i < caption.size(); i += GbkCharLength(caption, i))
     box.width += GbkCharLength(caption, i) == 2 ? 12 : caption[i] == ' ' ? 4 : 7;
   return box;

@@ -59,6 +59,27 @@ TEST(WindowLayoutTest, TheOtherWindowsKeepTheirControlsApartAndInside) {
   }
 }
 
+// A label given a size shows its caption's lines (CR LF) within it, so the
+// native window neither wraps a line of its own accord nor cuts one off.
+TEST(WindowLayoutTest, ASizedLabelHoldsEveryLineOfItsCaption) {
+  int lines = 0;
+  for (const WindowLayout* layout : {&ManagementWindowLayout(), &PointsLedgerWindowLayout(), &StatisticsWindowLayout()}) {
+    for (const ControlSpec& c : layout->controls) {
+      if (c.kind != ControlKind::Label || c.width == 0 || c.caption.empty()) continue;
+      int count = 0;
+      for (size_t start = 0; start != std::string::npos; ++count) {
+        const size_t end = c.caption.find("\r\n", start);
+        const std::string line = c.caption.substr(start, end == std::string::npos ? end : end - start);
+        EXPECT_LE(CaptionBound(line).width, c.width) << c.name << ": " << line;
+        start = end == std::string::npos ? end : end + 2;
+      }
+      EXPECT_LE(count * CaptionBound("").height, c.height) << c.name;
+      lines += count;
+    }
+  }
+  EXPECT_GE(lines, 8);  // the reply texts' labels among them
+}
+
 TEST(WindowLayoutTest, CaptionBoundCountsCharacters) {
   struct Case {
     const char* caption;

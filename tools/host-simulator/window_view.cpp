@@ -12,6 +12,7 @@ struct Shown {
   const char* caption;
   const char* control;
   std::vector<const char*> columns;  // a list's headers, or a combo box's items
+  bool note = false;                 // a label: its text shown as it reads, on one line
 };
 
 struct Page {
@@ -28,11 +29,17 @@ const std::vector<Page>& Pages() {
         {"拉群关键词", "编辑框_拉群关键词", {}},
         {"指定拉群ID", "编辑框_拉群ID", {}},
         {"添加好友回复", "编辑框_添加好友回复", {}},
+        {"", "透明标签_添加好友回复可用", {}, true},
         {"帮助回复", "编辑框_帮助回复", {}},
+        {"", "透明标签_帮助回复可用", {}, true},
         {"充值回复", "编辑框_充值回复", {}},
+        {"", "透明标签_充值回复可用", {}, true},
         {"订单开始回复", "编辑框_订单开始回复", {}},
+        {"", "透明标签_订单开始回复可用", {}, true},
         {"订单成功回复", "编辑框_订单成功回复", {}},
+        {"", "透明标签_订单成功回复可用", {}, true},
         {"订单失败回复", "编辑框_订单失败回复", {}},
+        {"", "透明标签_订单失败回复可用", {}, true},
         {"是否自动收款", "选择框_自动收款", {}},
         {"自动同意好友", "选择框_同意好友", {}},
         {"关键词拉群", "选择框_关键词拉群", {}},
@@ -160,7 +167,11 @@ std::string RenderPage(int page, const ControlReader& read, size_t maxRows) {
       continue;
     }
     std::string value;
-    if (answer.contains("checked")) {
+    if (shown.note) {
+      std::string text = answer.contains("text") && answer["text"].is_string() ? answer["text"].get<std::string>() : "";
+      text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+      value = text;
+    } else if (answer.contains("checked")) {
       value = answer["checked"].is_boolean() && answer["checked"].get<bool>() ? "[x]" : "[ ]";
     } else if (answer.contains("index")) {
       int index = answer["index"].is_number_integer() ? answer["index"].get<int>() : -1;
