@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "points/decimal_points.h"
 #include "storage/backup.h"
 #include "storage/config_dir.h"
 #include "storage/database.h"
@@ -31,6 +32,8 @@ const Binding kSwitches[] = {
     {"选择框_自动收款", "自动收款"},
     {"选择框_关键词拉群", "关键词拉群"},
 };
+
+const char kPointsRatioBox[] = "编辑框_积分比例";
 
 // A number of hours: shown as the shop uses it, saved only when in range.
 const char kOrderTimeoutBox[] = "编辑框_订单超时小时";
@@ -82,11 +85,26 @@ void SettingsPage::Load() {
 }
 
 void SettingsPage::Save() {
+  // Read as a transfer reads it: a ratio it cannot use leaves every transfer
+  // unpaid.
+  if (!IsPositiveDecimal(FirstLine(ctx_.ui.Text(kPointsRatioBox)))) {
+    ctx_.ui.ShowMessage(kNoticeTitle, "积分比例须为大于0的数字（可以有小数），例如10或0.5。", MessageButtons::Ok);
+    return;
+  }
   int hours = 0;
   if (!ParseOrderTimeoutHours(ctx_.ui.Text(kOrderTimeoutBox), hours)) {
     ctx_.ui.ShowMessage(kNoticeTitle, "订单超时小时须为1到720之间的整数。", MessageButtons::Ok);
     return;
   }
+  // A mistyped placeholder would reach users as typed.
+  std::vector<UnknownInReply> unknown;
+  for (const ReplyPlaceholders& reply : ReplyPlaceholderTable()) {
+    std::vector<std::string> words = UnknownPlaceholders(reply, ctx_.ui.Text(reply.control));
+    if (!words.empty()) unknown.push_back({&reply, std::move(words)});
+  }
+  if (!unknown.empty() &&
+      !ctx_.ui.ShowMessage(kNoticeTitle, UnknownPlaceholdersQuestion(unknown), MessageButtons::OkCancel))
+    return;
   // The boxes are read here, on the window's thread; the worker only writes.
   std::vector<std::pair<std::string, std::string>> values;
   for (const Binding& b : kPlainTexts) values.emplace_back(b.key, FirstLine(ctx_.ui.Text(b.control)));

@@ -23,8 +23,9 @@ class SettingsPage {
   // Fills the boxes from the file (window creation).
   void Load();
   // "按钮_保存配置": writes every key on a worker thread; refused, with a
-  // message and nothing written, when the order timeout is no whole number
-  // from 1 to 720.
+  // message and nothing written, when the points ratio is no number above 0
+  // or the order timeout no whole number from 1 to 720. A reply text holding
+  // a 【…】 it does not replace is saved only when the operator says so.
   void Save();
   // "按钮_载入默认配置": default texts into the boxes; nothing is written.
   void FillDefaults();

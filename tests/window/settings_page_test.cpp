@@ -2,8 +2,10 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "points/decimal_points.h"
 #include "storage/backup.h"
 #include "storage/settings.h"
+#include "window/reply_placeholders.h"
 #include "window_fixture.h"
 
 namespace quorvel {
@@ -68,6 +70,7 @@ TEST_F(SettingsPageTest, SavingDefaultsWritesAllFifteenKeys) {
 }
 
 TEST_F(SettingsPageTest, RoundTripKeepsLineBreaksAndSwitches) {
+  Set("编辑框_积分比例", "10");
   Set("编辑框_帮助回复", "A\r\n\r\n\r\nB");
   Set("编辑框_管理员id", "wxid_admin");
   Check("选择框_关键词拉群", true);
@@ -87,6 +90,7 @@ TEST_F(SettingsPageTest, RoundTripKeepsLineBreaksAndSwitches) {
 // Pasted text breaks lines with lone LFs and CRs: every break survives a save
 // and a reload, and cfg.ini holds nothing but its section and keys.
 TEST_F(SettingsPageTest, PastedLineBreaksSurviveSaveAndReload) {
+  Set("编辑框_积分比例", "10");
   Set("编辑框_帮助回复", "A\nB\rC\r\nD");
   Set("编辑框_充值回复", "\r\n甲\n\n");
   Set("编辑框_发卡地址", "http://shop\r\nrest");
@@ -216,6 +220,114 @@ TEST_F(SettingsPageTest, SavingAnOrderTimeoutOutOfRangeIsRefusedWithNothingWritt
   Set(kBox, "1");
   Click("按钮_保存配置");
   EXPECT_EQ(ReadSetting("订单超时小时"), "1");
+}
+
+// "积分比例" is saved only when a transfer can use it: read as the transfer
+// reads it, a number above 0, decimals and full-width digits allowed.
+TEST_F(SettingsPageTest, APointsRatioATransferCannotUseIsRefusedWithNothingWritten) {
+  const char kBox[] = "编辑框_积分比例";
+  struct Case {
+    const char* typed;
+    const char* saved;  // nullptr: refused
+  } cases[] = {
+      {"10", "10"},   {"0.5", "0.5"}, {"１０", "１０"}, {"1e3", "1e3"}, {" 7", "7"},     {"10\r\nx", "10"},
+      {"0", nullptr}, {"-1", nullptr}, {"abc", nullptr}, {"", nullptr}, {"0.00", nullptr}, {"\r\n5", nullptr},
+      {"．", nullptr}, {"-0.5", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::filesystem::remove(dir_.Path() / "cfg.ini");
+    Set(kBox, c.typed);
+    Set("编辑框_管理员id", "wxid_admin");
+    Click("按钮_保存配置");
+    std::vector<UiReport> shown = ui_->TakeShown();
+    // A ratio the save takes credits points for a transfer of 100 yuan.
+    const std::string firstLine = std::string(c.typed).substr(0, std::string(c.typed).find_first_of("\r\n"));
+    EXPECT_EQ(PointsForAmount("100", firstLine) > 0, c.saved != nullptr);
+    if (c.saved) {
+      EXPECT_TRUE(shown.empty());
+      EXPECT_EQ(ReadSetting("积分比例"), c.saved);
+      continue;
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "系统提示");
+    EXPECT_EQ(shown[0].text, "积分比例须为大于0的数字（可以有小数），例如10或0.5。");
+    EXPECT_EQ(shown[0].buttons, MessageButtons::Ok);
+    EXPECT_FALSE(HasSettingsFile());
+    EXPECT_EQ(ui_->Text(kBox), c.typed);
+  }
+  // With the order timeout wrong too, one message: the first box's.
+  Set(kBox, "0");
+  Set("编辑框_订单超时小时", "0");
+  Click("按钮_保存配置");
+  std::vector<UiReport> shown = ui_->TakeShown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "积分比例须为大于0的数字（可以有小数），例如10或0.5。");
+}
+
+// A reply text holding a 【…】 it does not take: one question naming every
+// such word before anything is written; OK saves, Cancel leaves the file and
+// the form as they were.
+TEST_F(SettingsPageTest, AWordATextDoesNotTakeIsNamedBeforeSaving) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> texts;  // box, text
+    const char* question;  // nullptr: saved without one
+  } cases[] = {
+      {"a mistyped one",
+       {{"编辑框_订单开始回复", "剩余积分：【剩余积份】"}},
+       "“订单开始回复”里的【剩余积份】不会被替换，会原样发给用户。\r\n"
+       "这段回复可用的是：【邀请码】【订单名称】【使用积分】【剩余积分】\r\n仍要保存吗？"},
+      {"two texts in one question, in the order of the page",
+       {{"编辑框_订单失败回复", "【使用积分】"}, {"编辑框_帮助回复", "【发卡地址】"}},
+       "“帮助回复”里的【发卡地址】不会被替换，会原样发给用户。\r\n这段回复不替换任何占位符。\r\n"
+       "“订单失败回复”里的【使用积分】不会被替换，会原样发给用户。\r\n这段回复可用的是：【订单名称】【邀请码】\r\n"
+       "仍要保存吗？"},
+      {"every word the text takes, in any case",
+       {{"编辑框_充值回复", "【发卡地址】"}, {"编辑框_添加好友回复", "发【我的ID】或【菜单】"}},
+       nullptr},
+  };
+  const std::vector<std::string> kReplyBoxes = {"编辑框_添加好友回复", "编辑框_帮助回复",     "编辑框_充值回复",
+                                                "编辑框_订单开始回复", "编辑框_订单成功回复", "编辑框_订单失败回复"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool ok : {false, true}) {
+      std::filesystem::remove(dir_.Path() / "cfg.ini");
+      OpenWindow();
+      Click("按钮_载入默认配置");
+      for (const auto& [box, text] : c.texts) Set(box, text);
+      std::vector<std::string> form;
+      for (const std::string& box : kReplyBoxes) form.push_back(ui_->Text(box));
+      ui_->QueueAnswer(ok);
+      Click("按钮_保存配置");
+      std::vector<UiReport> shown = ui_->TakeShown();
+      if (!c.question) {
+        EXPECT_TRUE(shown.empty());
+        EXPECT_TRUE(HasSettingsFile());
+        break;
+      }
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].title, "系统提示");
+      EXPECT_EQ(shown[0].text, c.question);
+      EXPECT_EQ(shown[0].buttons, MessageButtons::OkCancel);
+      EXPECT_EQ(HasSettingsFile(), ok);
+      for (size_t i = 0; i < kReplyBoxes.size(); ++i) EXPECT_EQ(ui_->Text(kReplyBoxes[i]), form[i]) << kReplyBoxes[i];
+      if (ok) {
+        for (const ReplyPlaceholders& r : ReplyPlaceholderTable())
+          for (const auto& [box, text] : c.texts)
+            if (std::string(box) == r.control) {
+              EXPECT_EQ(ReadSetting(r.key), text);
+            }
+      }
+    }
+  }
+}
+
+TEST_F(SettingsPageTest, TheDefaultsAreSavedWithoutAQuestion) {
+  Click("按钮_载入默认配置");
+  Click("按钮_保存配置");
+  EXPECT_TRUE(ui_->TakeShown().empty());
+  EXPECT_TRUE(HasSettingsFile());
 }
 
 }  // namespace
