@@ -17,7 +17,7 @@
 #include <string>
 
 #include "recorder.h"
-#include "window/table_rows.h"
+#include "window/pages/table_rows.h"
 #include "window_shop.h"
 
 namespace quorvel {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "recorder.h"
-#include "window/list_search.h"
+#include "window/pages/list_search.h"
 #include "window_shop.h"
 
 namespace quorvel {

@@ -14,8 +14,8 @@
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"
-#include "window/headless_backend.h"
-#include "window/management_window.h"
+#include "window/headless/headless_backend.h"
+#include "window/pages/management_window.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 // The product configuration line read back by "一键配置", over arbitrary bytes.
 #include "fuzz_input.h"
-#include "window/product_config_line.h"
+#include "window/pages/product_config_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvel;

@@ -5,7 +5,7 @@
 // loader lock is held.
 #include <windows.h>
 
-#include "window/win32_controls.h"
+#include "window/win32/native_controls.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {

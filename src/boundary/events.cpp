@@ -16,7 +16,7 @@
 #include "storage/database.h"
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
-#include "window/management_window.h"
+#include "window/pages/management_window.h"
 
 namespace quorvel {
 namespace {

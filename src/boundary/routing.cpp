@@ -3,7 +3,7 @@
 #include "host/robots.h"
 #include "payments/friend_request.h"
 #include "payments/transfer_topup.h"
-#include "window/management_window.h"
+#include "window/pages/management_window.h"
 
 // The three routed events and the window.
 namespace quorvel {

@@ -192,4 +192,28 @@ std::string DecodeLineBreaksForWindow(const std::string& text) { return ReplaceA
 // Chat replies break lines with a bare carriage return.
 std::string DecodeLineBreaksForChat(const std::string& text) { return ReplaceAllCharacters(text, kLineBreakMarker, "\r"); }
 
+namespace {
+
+const char kGreetingText[] =
+    "【我的id】查询当前用户wxid\r\n【你的id】获取当前机器人wxid\r\n【查询积分】查询当前积分\r\n【充值】获取当前充值方式\r\n"
+    "【菜单】获取当前活动列表\r\n\r\n\r\n请尝试直接发送小程序或连接进行快速下单";
+
+}  // namespace
+
+const DefaultSetting kDefaultSettings[11] = {
+    {"积分比例", "10"},
+    {"拉群关键词", "拉群"},
+    {"自动回复_添加好友", kGreetingText},
+    {"自动回复_帮助", kGreetingText},
+    {"自动回复_充值", "支持转账充值和卡密充值\r\n购卡地址：【发卡地址】\r\n如打不开请复制到浏览器打开"},
+    {"自动回复_订单开始",
+     "创建订单成功!\r\n\r\n邀请码：【邀请码】\r\n订单名称：【订单名称】\r\n使用积分：【使用积分】\r\n"
+     "剩余积分：【剩余积分】\r\n请稍后留意订单信息！"},
+    {"自动回复_订单成功", "您的订单已完成！\r\n\r\n订单名称：【订单名称】\r\n订单邀请码：【邀请码】"},
+    {"自动回复_订单失败", "您的订单已失败！\r\n\r\n订单名称：【订单名称】\r\n订单邀请码：【邀请码】"},
+    {"自动同意好友", "真"},
+    {"自动收款", "真"},
+    {kOrderTimeoutKey, "24"},
+};
+
 }  // namespace quorvel

@@ -47,6 +47,15 @@ bool WriteSettings(const std::vector<std::pair<std::string, std::string>>& value
 // A switch is on exactly when its stored value is "真".
 bool SwitchOn(const std::string& key);
 
+// The shop's default settings, which "载入默认配置" puts into the settings
+// page's boxes, by key in the order the keys are written: texts as typed (CR
+// LF line breaks), switches as "真". Keys not listed have no default.
+struct DefaultSetting {
+  const char* key;
+  const char* value;
+};
+extern const DefaultSetting kDefaultSettings[11];
+
 // "订单超时小时": hours an order may stay in progress before the orders page
 // and the log call it overdue.
 inline constexpr char kOrderTimeoutKey[] = "订单超时小时";

@@ -1,6 +1,10 @@
 // The folders of src/ are layers, and an #include may only reach down:
 //   boundary → {chat, payments, window} → shop → points → {storage, host} → platform → text
 // Folders on one level know nothing of each other.
+// The window keeps rooms of its own: controls (the control model and layout)
+// at the bottom; its two backends, headless and win32, and the pages above it,
+// none knowing the others; remote (the simulator's driver) over the pages.
+// and only window/win32 (and files named *_win) may include Win32 headers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,12 +29,45 @@ const std::map<std::string, int>& Levels() {
 }
 
 
-// Why an include from a file in `from` of the header `header` breaks the
-// layers, or nothing when it is allowed.
-std::optional<std::string> Violation(const std::string& from, const std::string& header) {
+// The rooms of the window each may reach (besides itself).
+const std::map<std::string, std::set<std::string>>& WindowRooms() {
+  static const std::map<std::string, std::set<std::string>> rooms = {
+      {"controls", {}},
+      {"headless", {"controls"}},
+      {"win32", {"controls"}},
+      {"pages", {"controls"}},
+      {"remote", {"controls", "pages"}},
+  };
+  return rooms;
+}
+
+// The room of a path below window/ ("pages" of "pages/orders_page.h"), or ""
+// for a file directly in window/.
+std::string RoomOf(const std::string& belowWindow) {
+  size_t slash = belowWindow.find('/');
+  return slash == std::string::npos ? "" : belowWindow.substr(0, slash);
+}
+
+// Why an include between two rooms of the window breaks their order.
+std::optional<std::string> RoomViolation(const std::string& from, const std::string& to) {
+  auto fromRoom = WindowRooms().find(from);
+  if (fromRoom == WindowRooms().end()) return "window/" + from + " is no room of the window";
+  if (WindowRooms().count(to) == 0) return "window/" + to + " is no room of the window";
+  if (from == to || fromRoom->second.count(to) == 1) return std::nullopt;
+  return "window/" + from + " may not reach window/" + to;
+}
+
+// Why an include from the file `from` (its path below src/) of the header
+// `header` breaks the layers, or nothing when it is allowed.
+std::optional<std::string> Violation(const std::string& fromPath, const std::string& header) {
   size_t slash = header.find('/');
   if (slash == std::string::npos) return std::nullopt;  // beside the file, in its own folder
+  const std::string from = fromPath.substr(0, fromPath.find('/'));
   const std::string to = header.substr(0, slash);
+  const size_t below = std::string("window/").size();
+  if (to == "window" && from == "window") return RoomViolation(RoomOf(fromPath.substr(below)), RoomOf(header.substr(below)));
+  if (to == "window" && RoomOf(header.substr(below)) == "headless")
+    return "only the window reaches its headless backend";
   if (to == from) return std::nullopt;
   auto fromLevel = Levels().find(from);
   auto toLevel = Levels().find(to);
@@ -47,27 +85,37 @@ TEST(Layers, TheRuleItself) {
     bool allowed;
   };
   const Case cases[] = {
-      {"boundary", "window/management_window.h", true},
-      {"chat", "storage/database.h", true},
-      {"chat", "points/ledger.h", true},
-      {"storage", "text/gbk.h", true},
-      {"text", "platform/code_page.h", false},
-      {"points", "text/text_rules.h", true},
-      {"storage", "storage/sqlite_db.h", true},
-      {"storage", "rows.h", true},
-      {"storage", "boundary/config_dir.h", false},
-      {"host", "boundary/plugin_info.h", false},
-      {"platform", "text/gbk.h", true},
-      {"window", "text/text_rules.h", true},
-      {"points", "chat/product_scan.h", false},
-      {"window", "shop/orders.h", true},
-      {"shop", "points/points_book.h", true},
-      {"shop", "chat/product_scan.h", false},
-      {"points", "shop/orders.h", false},
-      {"chat", "payments/transfer_topup.h", false},
-      {"storage", "host/host_api.h", false},
-      {"chat", "tools/anything.h", false},
-      {"newfolder", "platform/clock.h", false},
+      {"boundary/a.cpp", "window/pages/management_window.h", true},
+      {"chat/a.cpp", "storage/database.h", true},
+      {"chat/a.cpp", "points/ledger.h", true},
+      {"storage/a.cpp", "text/gbk.h", true},
+      {"text/a.cpp", "platform/code_page.h", false},
+      {"points/a.cpp", "text/text_rules.h", true},
+      {"storage/a.cpp", "storage/sqlite_db.h", true},
+      {"storage/a.cpp", "rows.h", true},
+      {"storage/a.cpp", "boundary/config_dir.h", false},
+      {"host/a.cpp", "boundary/plugin_info.h", false},
+      {"platform/a.cpp", "text/gbk.h", true},
+      {"window/a.cpp", "text/text_rules.h", true},
+      {"points/a.cpp", "chat/product_scan.h", false},
+      {"window/a.cpp", "shop/orders.h", true},
+      {"shop/a.cpp", "points/points_book.h", true},
+      {"shop/a.cpp", "chat/product_scan.h", false},
+      {"points/a.cpp", "shop/orders.h", false},
+      {"chat/a.cpp", "payments/transfer_topup.h", false},
+      {"storage/a.cpp", "host/host_api.h", false},
+      {"chat/a.cpp", "tools/anything.h", false},
+      {"newfolder/a.cpp", "platform/clock.h", false},
+      {"window/pages/orders_page.cpp", "window/controls/controls.h", true},
+      {"window/remote/window_driver.cpp", "window/pages/management_window.h", true},
+      {"window/win32/dialogs.cpp", "window/controls/controls.h", true},
+      {"window/controls/controls.cpp", "window/pages/page_context.h", false},
+      {"window/pages/orders_page.cpp", "window/remote/window_driver.h", false},
+      {"window/pages/orders_page.cpp", "window/win32/native_controls.h", false},
+      {"window/headless/headless_backend.cpp", "window/win32/support.h", false},
+      {"window/pages/orders_page.cpp", "window/orders_page.h", false},
+      {"boundary/events.cpp", "window/pages/management_window.h", true},
+      {"boundary/events.cpp", "window/headless/headless_backend.h", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.header);
@@ -85,18 +133,42 @@ TEST(Layers, EveryIncludeUnderSrcReachesDown) {
     if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".inc")) continue;
     ++files;
     const std::string relative = entry.path().lexically_relative(src).generic_string();
-    const std::string folder = relative.substr(0, relative.find('/'));
     std::ifstream in(entry.path());
     std::string line;
     std::smatch match;
     while (std::getline(in, line)) {
       if (!std::regex_search(line, match, include)) continue;
       const std::string reach = relative + " -> " + match[1].str();
-      if (auto why = Violation(folder, match[1].str())) violations.push_back(reach + ": " + *why);
+      if (auto why = Violation(relative, match[1].str())) violations.push_back(reach + ": " + *why);
     }
   }
   EXPECT_GT(files, 50) << "src/ not found at " << src;
   for (const std::string& v : violations) ADD_FAILURE() << v;
+}
+
+// Win32 headers stay in the native backend's room and in the OS seams' files
+// named *_win, so everything else builds and runs the same on Linux.
+TEST(Layers, WindowsHeadersOnlyInTheNativeRooms) {
+  const std::filesystem::path src = QUORVEL_SOURCE_DIR;
+  const std::regex windowsHeader(R"(^\s*#\s*include\s*<(windows|windowsx|commctrl|commdlg|shellapi|shlobj|uxtheme|wincrypt|bcrypt|winuser|wingdi)\.h>)",
+                                 std::regex::icase);
+  int seen = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+    const std::string relative = entry.path().lexically_relative(src).generic_string();
+    const std::string stem = entry.path().stem().string();
+    const bool native = relative.rfind("window/win32/", 0) == 0 ||
+                        (stem.size() > 4 && stem.compare(stem.size() - 4, 4, "_win") == 0);
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!std::regex_search(line, windowsHeader)) continue;
+      ++seen;
+      if (!native) ADD_FAILURE() << relative << " includes a Win32 header: " << line;
+    }
+  }
+  EXPECT_GT(seen, 5) << "no Win32 header found under " << src;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "platform/code_page.h"
 #include "storage/profile_file.h"
 #include "storage/settings.h"
-#include "window/product_config_line.h"
+#include "window/pages/product_config_line.h"
 
 namespace quorvel {
 namespace {

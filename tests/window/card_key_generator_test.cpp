@@ -1,4 +1,4 @@
-#include "window/card_key_generator.h"
+#include "window/pages/card_key_generator.h"
 
 #include <gtest/gtest.h>
 

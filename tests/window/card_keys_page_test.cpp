@@ -4,8 +4,8 @@
 
 #include "platform/code_page.h"
 #include "platform/files.h"
-#include "window/card_key_generator.h"
-#include "window/card_keys_page.h"
+#include "window/pages/card_key_generator.h"
+#include "window/pages/card_keys_page.h"
 #include "window_fixture.h"
 
 namespace quorvel {

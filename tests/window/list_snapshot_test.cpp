@@ -4,8 +4,8 @@
 // reads, and nothing left behind in the file's temporary space.
 #include <gtest/gtest.h>
 
-#include "window/list_snapshot.h"
-#include "window/table_rows.h"
+#include "window/pages/list_snapshot.h"
+#include "window/pages/table_rows.h"
 #include "window_fixture.h"
 
 namespace quorvel {

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "platform/code_page.h"
-#include "window/window_driver.h"
-#include "window/window_layout.h"
+#include "window/remote/window_driver.h"
+#include "window/controls/window_layout.h"
 #include "window_fixture.h"
 
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "window/product_config_line.h"
+#include "window/pages/product_config_line.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "held_database.h"
 #include "points/shop_figures.h"
-#include "window/table_rows.h"
+#include "window/pages/table_rows.h"
 #include "window_fixture.h"
 
 namespace quorvel {

@@ -1,15 +1,15 @@
 // The 【…】 words of the six reply texts: which ones a text would send to
 // users unreplaced, how the question before a save names them, and the
 // labels under the boxes.
-#include "window/reply_placeholders.h"
+#include "window/controls/reply_placeholders.h"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 
+#include "storage/settings.h"
 #include "text/text_rules.h"
-#include "window/settings_page.h"
-#include "window/window_layout.h"
+#include "window/controls/window_layout.h"
 
 namespace quorvel {
 namespace {

@@ -5,7 +5,7 @@
 #include "points/decimal_points.h"
 #include "storage/backup.h"
 #include "storage/settings.h"
-#include "window/reply_placeholders.h"
+#include "window/controls/reply_placeholders.h"
 #include "window_fixture.h"
 
 namespace quorvel {

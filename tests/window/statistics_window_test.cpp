@@ -4,7 +4,7 @@
 
 #include "points/shop_figures.h"
 #include "text/text_rules.h"
-#include "window/statistics_window.h"
+#include "window/pages/statistics_window.h"
 #include "window_fixture.h"
 
 namespace quorvel {

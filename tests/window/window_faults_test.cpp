@@ -10,7 +10,7 @@
 
 #include "platform/code_page.h"
 #include "held_database.h"
-#include "window/card_keys_page.h"
+#include "window/pages/card_keys_page.h"
 #include "window_fixture.h"
 
 namespace quorvel {

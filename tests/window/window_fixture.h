@@ -13,8 +13,8 @@
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"
-#include "window/headless_backend.h"
-#include "window/management_window.h"
+#include "window/headless/headless_backend.h"
+#include "window/pages/management_window.h"
 
 namespace quorvel::test {
 

@@ -1,7 +1,7 @@
 // The window's layout table: on every page no control overlaps another, and
 // what a group box frames lies inside it. Labels count with the room their
 // captions take at most, so a Chinese caption never runs into its edit box.
-#include "window/window_layout.h"
+#include "window/controls/window_layout.h"
 
 #include <gtest/gtest.h>
 

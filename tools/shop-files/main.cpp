@@ -13,7 +13,6 @@
 #include "platform/code_page.h"
 #include "storage/database.h"
 #include "storage/settings.h"
-#include "window/settings_page.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <optional>
 #include <thread>
 
-#include "window/headless_backend.h"
-#include "window/win32_controls.h"
-#include "window/window_layout.h"
+#include "window/headless/headless_backend.h"
+#include "window/win32/native_controls.h"
+#include "window/controls/window_layout.h"
 
 namespace quorvel {
 namespace {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "png_writer.h"
-#include "window/win32_controls.h"
-#include "window/settings_page.h"
-#include "window/statistics_window.h"
-#include "window/win32_support_win.h"
-#include "window/window_layout.h"
+#include "window/win32/native_controls.h"
+#include "window/pages/settings_page.h"
+#include "window/pages/statistics_window.h"
+#include "window/win32/support.h"
+#include "window/controls/window_layout.h"
 
 namespace {
 

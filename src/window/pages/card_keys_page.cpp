@@ -1,0 +1,169 @@
+#include "window/pages/card_keys_page.h"
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "text/text_rules.h"
+#include "platform/files.h"
+#include "storage/database.h"
+#include "storage/sqlite_dataset.h"
+#include "storage/sqlite_db.h"
+#include "text/gbk_text.h"
+#include "window/pages/card_key_generator.h"
+#include "window/pages/table_rows.h"
+
+namespace quorvel {
+namespace {
+
+const char kList[] = "超级列表框_卡密";
+const char kColumnsRead[] = "km,mr,zt,wxid,name";
+constexpr int kColumnsReadCount = 5;
+constexpr int kKeyColumn = 1;
+const char kUsed[] = "已使用";
+const char kUnused[] = "未使用";
+
+ListRead ReadAllKeys() {
+  return ReadListRows(std::string("SELECT ") + kColumnsRead + " FROM kmxx ORDER BY rowid", {}, kColumnsReadCount);
+}
+
+}  // namespace
+
+bool CardKeyQuery(int statusIndex, const std::string& faceValue, std::string& sql, SqlParams& params) {
+  if (statusIndex < 0 || statusIndex > 2) return false;
+  std::string where;
+  params.clear();
+  if (faceValue != "0") {
+    where = "mr=?";
+    params.emplace_back(faceValue);
+  }
+  if (statusIndex != 0) {
+    where += where.empty() ? "zt=?" : " AND zt=?";
+    params.emplace_back(std::string(statusIndex == 1 ? kUsed : kUnused));
+  }
+  sql = std::string("SELECT ") + kColumnsRead + " FROM kmxx" + (where.empty() ? "" : " WHERE " + where) +
+        " ORDER BY rowid";
+  return true;
+}
+
+std::string CardKeyExportPath(const std::string& directory, const std::string& faceValue) {
+  return directory + PathSeparator() + "导出" + faceValue + "面额的卡密.txt";
+}
+
+std::string CardKeyFaceValueProblem(const std::string& faceValue) {
+  // A key sold for money must credit points; one that credits none is a loss.
+  if (TextToInt(faceValue) <= 0) return "面额无效：面额须能兑换大于0的积分，例如100。";
+  // The face value is part of the export file's name.
+  for (size_t i = 0; i < faceValue.size(); i += GbkCharLength(faceValue, i)) {
+    const auto c = static_cast<unsigned char>(faceValue[i]);
+    if (GbkCharLength(faceValue, i) == 1 && (c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c)))
+      return "面额无效：面额不能含有 \\ / : * ? \" < > | 或控制字符。";
+  }
+  return "";
+}
+
+void CardKeysPage::Fill() { ShowListRead(ctx_.ui, kList, ReadAllKeys()); }
+
+void CardKeysPage::Generate() {
+  int count = TextToInt(ctx_.ui.Text("编辑框_生成卡密数量"));
+  std::string face = ctx_.ui.Text("编辑框_卡密面额");
+  if (count > kMaxCardKeysPerBatch) {
+    ctx_.ui.ShowMessage(kNoticeTitle, "每次最多生成" + std::to_string(kMaxCardKeysPerBatch) + "个卡密，请减少数量后再生成。",
+                        MessageButtons::Ok);
+    return;
+  }
+  if (count > 0) {
+    std::string problem = CardKeyFaceValueProblem(face);
+    if (!problem.empty()) {
+      ctx_.ui.ShowMessage(kNoticeTitle, problem, MessageButtons::Ok);
+      return;
+    }
+  }
+  Controls& ui = ctx_.ui;
+  ctx_.workers.Start([&ui, count, face] {
+    // The keys are drawn before the lock is taken, and the batch is written in
+    // one transaction under it: all or none, and chat waits only for the write.
+    std::vector<std::string> keys;
+    if (!GenerateCardKeyTexts(count, keys)) {
+      PostWriteOutcome(ui, kList, "生成卡密失败，没有生成任何卡密：", {"无法生成随机数", {}});
+      return;
+    }
+    // A count of 0 or less stores nothing and still refills the list.
+    PostWriteOutcome(ui, kList, "生成卡密失败，没有生成任何卡密：", WriteThenRead(
+        [&] {
+          std::string error;
+          return keys.empty() || StoreCardKeys(PluginDb(), face, keys, nullptr, &error) > 0 ? std::string() : error;
+        },
+        ReadAllKeys));
+  });
+}
+
+void CardKeysPage::Query() {
+  std::string sql;
+  SqlParams params;
+  if (!CardKeyQuery(ctx_.ui.ComboIndex("组合框_卡密状态"), ctx_.ui.Text("编辑框_查询面额"), sql, params)) return;
+  Controls& ui = ctx_.ui;
+  // A query that cannot run leaves the list as it is, and says why.
+  ctx_.workers.Start([&ui, sql, params] { PostListRead(ui, kList, ReadListRows(sql, params, kColumnsReadCount)); });
+}
+
+void CardKeysPage::OnMenu(const std::string& item) {
+  if (item == "刷新卡密") Refresh();
+  else if (item == "复制卡密") CopyKey();
+  else if (item == "删除已使用") DeleteByStatus(kUsed);
+  else if (item == "删除未使用") DeleteByStatus(kUnused);
+  else if (item == "导出已使用") Export(kUsed);
+  else if (item == "导出未使用") Export(kUnused);
+}
+
+void CardKeysPage::Refresh() {
+  if (ctx_.ui.SelectedRow(kList) >= 0) Fill();
+}
+
+void CardKeysPage::CopyKey() {
+  std::optional<ListRow> row = SelectedListRow(ctx_.ui, kList, kColumnsReadCount + 1);
+  if (!row) {
+    ctx_.ui.ShowMessage(kNoticeTitle, "请选择要复制的卡密。", MessageButtons::Ok);
+    return;
+  }
+  ctx_.ui.SetClipboardText((*row)[kKeyColumn]);
+}
+
+void CardKeysPage::DeleteByStatus(const std::string& status) {
+  // Any selected row will do: the selection only enables the action.
+  if (ctx_.ui.SelectedRow(kList) < 0) return;
+  std::string question = status == kUsed ? "确定要删除所有已使用卡密吗？" : "确定要删除所有未使用卡密吗？";
+  if (!ctx_.ui.ShowMessage(kNoticeTitle, question, MessageButtons::OkCancel)) return;
+  RefillList(ctx_.ui, kList, "删除卡密失败，卡密未删除：",
+             [&] { return ExecuteWrite("DELETE FROM kmxx WHERE zt=?", {status}); }, ReadAllKeys);
+}
+
+void CardKeysPage::Export(const std::string& status) {
+  std::optional<std::string> face = ctx_.ui.AskInput("请输入：", "输入需要导出多少面额的卡密", "100");
+  if (!face) return;
+  std::string problem = CardKeyFaceValueProblem(*face);
+  if (!problem.empty()) {
+    ctx_.ui.ShowMessage(kNoticeTitle, problem, MessageButtons::Ok);
+    return;
+  }
+  ListRows keys;
+  std::string error;
+  if (!QueryListRows("SELECT km FROM kmxx WHERE mr=? AND zt=? ORDER BY rowid", {*face, status}, 1, keys, &error)) {
+    // A count of 0 here would read as "there are none" and hide the keys.
+    ctx_.ui.ShowMessage("信息：", "导出失败：无法读取卡密（" + error + "），没有导出任何卡密。", MessageButtons::Ok);
+    return;
+  }
+  std::string lines;
+  const int count = static_cast<int>(keys.size());
+  for (const ListRow& key : keys) lines += key[1] + "\r\n";
+  std::string path = CardKeyExportPath(ctx_.exportDirectory, *face);
+  if (count > 0 && !AppendToFile(path, lines, &error)) {
+    // Reporting keys as exported that are in no file would have them sold twice or never.
+    ctx_.ui.ShowMessage("信息：", "导出失败：无法写入文件“" + path + "”（" + error + "），没有导出任何卡密。",
+                        MessageButtons::Ok);
+    return;
+  }
+  ctx_.ui.ShowMessage("信息：", "成功导出【" + std::to_string(count) + "】个[" + status + "]的卡密", MessageButtons::Ok);
+}
+
+}  // namespace quorvel

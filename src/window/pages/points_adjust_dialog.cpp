@@ -1,0 +1,121 @@
+#include "window/pages/points_adjust_dialog.h"
+
+#include <mutex>
+
+#include "points/points_book.h"
+#include "storage/sqlite_db.h"
+#include "text/gbk_text.h"
+#include "text/text_rules.h"
+#include "window/pages/page_context.h"
+#include "window/pages/table_rows.h"
+
+namespace quorvel {
+namespace {
+
+const char kTitle[] = "调整积分";
+
+void Tell(Controls& ui, const std::string& text) { ui.ShowMessage(kNoticeTitle, text, MessageButtons::Ok); }
+
+size_t GbkChars(const std::string& text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) ++count;
+  return count;
+}
+
+// The stored balance, read afresh: the list is only a snapshot. `error`
+// says why when it could not be read.
+Lookup CurrentBalance(const std::string& wxid, std::string& balance, std::string& error) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  std::string reason;
+  const Lookup found = FindUserPoints(wxid, balance, reason);
+  if (found == Lookup::Failed) error = OperatorFailureReason();
+  return found;
+}
+
+std::string RangeRefusal(PointsOutcome outcome, const std::string& balance) {
+  if (outcome == PointsOutcome::TooFew) return "调整后积分不能小于0：该用户当前积分为" + balance + "。";
+  return "调整后积分不能超过2147483647：该用户当前积分为" + balance + "。";
+}
+
+// The typed change, or a refusal shown to the operator (false).
+bool AskChange(Controls& ui, const std::string& user, const std::string& balance, int64_t& change) {
+  std::optional<std::string> typed =
+      ui.AskInput(kTitle, "用户：" + user + "，当前积分：" + balance + "\r\n请输入调整的积分（整数，增加如+100，减少如-50）：", "");
+  if (!typed) return false;
+  if (!WholeNumberText(*typed, change)) {
+    Tell(ui, "调整的积分必须是整数，例如+100或-50。");
+    return false;
+  }
+  if (change == 0) {
+    Tell(ui, "调整的积分不能为0。");
+    return false;
+  }
+  return true;
+}
+
+bool AskReason(Controls& ui, std::string& reason) {
+  std::optional<std::string> typed = ui.AskInput(kTitle, "请输入调整原因（必填，最多50个字）：", "");
+  if (!typed) return false;
+  reason = TrimTypedText(*typed);
+  if (reason.empty()) {
+    Tell(ui, "调整原因不能为空，请写明为什么调整积分。");
+    return false;
+  }
+  const size_t chars = GbkChars(reason);
+  if (chars > kMaxAdjustReasonChars) {
+    Tell(ui, "调整原因最多50个字，现在有" + std::to_string(chars) + "个字。");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AskAndAdjustPoints(Controls& ui, const std::string& wxid, const std::string& nickname) {
+  const std::string user = nickname.empty() ? wxid : wxid + "（" + nickname + "）";
+  std::string before, error;
+  switch (CurrentBalance(wxid, before, error)) {
+    case Lookup::Found: break;
+    case Lookup::Missing: Tell(ui, "该用户已不存在，积分未调整。"); return false;
+    case Lookup::Failed: Tell(ui, "读取数据库失败，积分未调整：" + error); return false;
+  }
+  int64_t change = 0;
+  if (!AskChange(ui, user, before, change)) return false;
+  std::string after;
+  const PointsOutcome fits = AdjustedBalance(before, change, after);
+  if (fits != PointsOutcome::Done) {
+    Tell(ui, RangeRefusal(fits, before));
+    return false;
+  }
+  std::string reason;
+  if (!AskReason(ui, reason)) return false;
+  const std::string question = "确定要调整该用户的积分吗？\r\n用户：" + user + "\r\n调整前积分：" + before +
+                               "\r\n调整后积分：" + after + "\r\n原因：" + reason;
+  if (!ui.ShowMessage(kNoticeTitle, question, MessageButtons::OkCancel)) return false;
+
+  PointsChange done;
+  {
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    done = AdjustPoints(wxid, change, reason, before);
+  }
+  switch (done.outcome) {
+    case PointsOutcome::Done:
+      return true;
+    case PointsOutcome::Stale:
+      Tell(ui, "该用户的积分刚刚变为" + done.balance + "，积分未调整，请重新调整。");
+      return false;
+    case PointsOutcome::NoUser:
+      Tell(ui, "该用户已不存在，积分未调整。");
+      return false;
+    case PointsOutcome::TooFew:
+    case PointsOutcome::OverLimit:
+      Tell(ui, RangeRefusal(done.outcome, before));
+      return false;
+    case PointsOutcome::WriteFailed:
+      break;
+  }
+  Tell(ui, "积分调整失败，积分未改变：" + done.error);
+  return false;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,85 @@
+#include "window/pages/points_ledger_window.h"
+
+#include <mutex>
+
+#include "points/points_book.h"
+#include "storage/sqlite_db.h"
+#include "window/pages/page_context.h"
+#include "window/pages/table_rows.h"
+#include "window/pages/side_window.h"
+#include "window/controls/window_layout.h"
+
+namespace quorvel {
+namespace {
+
+const char kUsersList[] = "超级列表框_用户";
+constexpr int kWxidColumn = 1;
+constexpr size_t kUserColumns = 6;
+const char kLedgerList[] = "超级列表框_积分明细";
+const char kUserLabel[] = "标签_积分明细用户";
+
+}  // namespace
+
+PointsLedgerWindow::~PointsLedgerWindow() { Close(); }
+
+void PointsLedgerWindow::ShowSelectedUser(Controls& main) {
+  std::optional<ListRow> user = SelectedListRow(main, kUsersList, kUserColumns);
+  if (!user) {
+    main.ShowMessage(kNoticeTitle, "请选择要查看的用户。", MessageButtons::Ok);
+    return;
+  }
+  const std::string wxid = (*user)[kWxidColumn];
+  ListRows rows;
+  std::string balance, error;
+  // A ledger that cannot be read says so; no window opens for it.
+  if (!ReadLedger(wxid, rows, balance, error)) {
+    main.ShowMessage(kNoticeTitle, "读取数据库失败，积分明细未显示：" + error, MessageButtons::Ok);
+    return;
+  }
+  if (!OpenOrBringForward(ui_, PointsLedgerWindowLayout())) return;
+  wxid_ = wxid;
+  nickname_ = (*user)[2];
+  Show(std::move(rows), balance);
+}
+
+void PointsLedgerWindow::RefreshUser(const std::string& wxid) {
+  if (wxid.empty() || !Ui() || wxid != wxid_) return;
+  ListRows rows;
+  std::string balance, error;
+  if (!ReadLedger(wxid_, rows, balance, error)) {
+    ui_->ShowMessage(kNoticeTitle, "读取数据库失败，积分明细未更新：" + error, MessageButtons::Ok);
+    return;
+  }
+  Show(std::move(rows), balance);
+}
+
+bool PointsLedgerWindow::ReadLedger(const std::string& wxid, ListRows& rows, std::string& balance,
+                                    std::string& error) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  // 时间, 类型, 变动, 余额, 关联 after the row number; rowid order is the order of the changes.
+  if (!QueryListRows("SELECT sj,lx,bd,ye,gl FROM jfmx WHERE wxid=? ORDER BY rowid DESC", {wxid}, 5, rows, &error))
+    return false;
+  // The balance as stored now (the users list is a snapshot); a deleted
+  // user's last ledger row says 0.
+  std::string reason;
+  switch (FindUserPoints(wxid, balance, reason)) {
+    case Lookup::Found: return true;
+    case Lookup::Missing: balance = "0"; return true;
+    case Lookup::Failed: break;
+  }
+  error = OperatorFailureReason();
+  return false;
+}
+
+void PointsLedgerWindow::Show(ListRows rows, const std::string& balance) {
+  ui_->SetText(kUserLabel, "微信id：" + wxid_ + "    昵称：" + nickname_ + "    当前积分：" + balance);
+  ui_->SetRows(kLedgerList, std::move(rows));
+}
+
+void PointsLedgerWindow::Close() {
+  if (ui_) ui_->Destroy();
+}
+
+Controls* PointsLedgerWindow::Ui() { return ui_ && ui_->IsOpen() ? ui_.get() : nullptr; }
+
+}  // namespace quorvel

@@ -1,0 +1,31 @@
+#pragma once
+// Page 0, "基础配置": the settings file's fifteen keys in edit and check boxes.
+#include "window/pages/page_context.h"
+
+namespace quorvel {
+
+// Puts kDefaultSettings into the settings page's boxes.
+void FillDefaultSettings(Controls& ui);
+
+class SettingsPage {
+ public:
+  explicit SettingsPage(PageContext& context) : ctx_(context) {}
+
+  // Fills the boxes from the file (window creation).
+  void Load();
+  // "按钮_保存配置": writes every key on a worker thread; refused, with a
+  // message and nothing written, when the points ratio is no number above 0
+  // or the order timeout no whole number from 1 to 720. A reply text holding
+  // a 【…】 it does not replace is saved only when the operator says so.
+  void Save();
+  // "按钮_载入默认配置": default texts into the boxes; nothing is written.
+  void FillDefaults();
+  // "按钮_立即备份": a copy of tovu.db into "备份" on a worker thread, then a
+  // message with the file written or why there is none.
+  void BackUpNow();
+
+ private:
+  PageContext& ctx_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,69 @@
+#include "window/pages/statistics_window.h"
+
+#include "window/pages/page_context.h"
+#include "window/pages/side_window.h"
+#include "window/pages/table_rows.h"
+#include "window/controls/window_layout.h"
+
+namespace quorvel {
+namespace {
+
+ListRow PeriodRow(const std::string& name, const PeriodFigures& f) {
+  return {name,
+          YuanText(f.transferFen),
+          std::to_string(f.cardKeyPoints),
+          std::to_string(f.orders),
+          std::to_string(f.completed),
+          std::to_string(f.failed),
+          std::to_string(f.inProgress),
+          std::to_string(f.charged),
+          std::to_string(f.refunded)};
+}
+
+}  // namespace
+
+ListRows StatisticsRows(const ShopFigures& figures) {
+  return {PeriodRow("今日", figures.today), PeriodRow("近7日", figures.last7Days),
+          PeriodRow("近30日", figures.last30Days), PeriodRow("全部", figures.allTime)};
+}
+
+std::string LiabilityText(const ShopFigures& figures) {
+  return "用户数：" + std::to_string(figures.users) + "，积分余额合计：" + std::to_string(figures.pointsHeld);
+}
+
+std::string IncomeChartText(const ShopFigures& figures) {
+  std::string text;
+  for (const DayIncome& day : figures.last30DaysIncome) {
+    if (!text.empty()) text += "\r\n";
+    text += day.label + " " + YuanText(day.transferFen);
+  }
+  return text;
+}
+
+StatisticsWindow::~StatisticsWindow() { Close(); }
+
+void StatisticsWindow::Show(Controls& main) {
+  const ShopFigures figures = ReadShopFigures(NowLocal());
+  // Zeros in place of figures that could not be read would pass for a shop
+  // that took no money.
+  if (!figures.read) {
+    const FiguresFailure& f = figures.failure;
+    main.ShowMessage(kNoticeTitle,
+                     std::string("读取数据库失败，经营统计") + (Ui() ? "未更新：" : "未打开：") +
+                         OperatorFailureReason(f.open, f.code, f.text),
+                     MessageButtons::Ok);
+    return;
+  }
+  if (!OpenOrBringForward(ui_, StatisticsWindowLayout())) return;
+  ui_->SetRows("超级列表框_经营统计", StatisticsRows(figures));
+  ui_->SetText("标签_积分负债", LiabilityText(figures));
+  ui_->SetText("图表_近30日转账收入", IncomeChartText(figures));
+}
+
+void StatisticsWindow::Close() {
+  if (ui_) ui_->Destroy();
+}
+
+Controls* StatisticsWindow::Ui() { return ui_ && ui_->IsOpen() ? ui_.get() : nullptr; }
+
+}  // namespace quorvel

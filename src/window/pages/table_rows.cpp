@@ -1,0 +1,165 @@
+#include "window/pages/table_rows.h"
+
+#include <iterator>
+#include <mutex>
+#include <string_view>
+
+#include "storage/database.h"
+#include "storage/sqlite_dataset.h"
+#include "storage/sqlite_db.h"
+#include "window/pages/list_snapshot.h"
+#include "window/pages/page_context.h"
+
+namespace quorvel {
+namespace {
+
+// SQLite's primary result codes for the faults an operator can mend.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteIoError = 10;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteFull = 13;
+constexpr int kSqliteNotADatabase = 26;
+
+const char* FaultWords(int code) {
+  switch (code & 0xFF) {
+    case kSqliteBusy:
+    case kSqliteLocked:
+      return "数据库正被其他程序占用";
+    case kSqliteReadOnly:
+      return "数据库文件只读";
+    case kSqliteIoError:
+      return "读写数据库文件出错";
+    case kSqliteCorrupt:
+    case kSqliteNotADatabase:
+      return "数据库文件已损坏";
+    case kSqliteFull:
+      return "磁盘空间不足";
+    default:
+      return nullptr;
+  }
+}
+
+// What the operator calls each list.
+std::string ListName(const std::string& list) {
+  static const std::pair<std::string_view, const char*> kNames[] = {
+      {"超级列表框_用户", "用户列表"},   {"超级列表框_商品", "商品列表"}, {"超级列表框_卡密", "卡密列表"},
+      {"超级列表框_订单", "订单列表"},   {"超级列表框_积分明细", "积分明细"},
+  };
+  for (const auto& [control, name] : kNames)
+    if (control == list) return name;
+  return "列表";
+}
+
+}  // namespace
+
+std::string OperatorFailureReason() { return OperatorFailureReason(PluginDb()); }
+
+std::string OperatorFailureReason(const SqliteDB& db) {
+  return db.IsOpen() ? OperatorFailureReason(true, db.ErrorCode(), db.ErrorText()) : OperatorFailureReason(false, 0, "");
+}
+
+std::string OperatorFailureReason(bool open, int code, const std::string& sqliteText) {
+  if (!open) return "数据库未打开";
+  if (sqliteText.empty()) return "数据库未完成该操作";
+  const char* words = FaultWords(code);
+  return words ? std::string(words) + "（" + sqliteText + "）" : sqliteText;
+}
+
+bool HeldByAnotherProgram(const SqliteDB& db) {
+  const int code = db.ErrorCode() & 0xFF;
+  return code == kSqliteBusy || code == kSqliteLocked;
+}
+
+bool QueryListRows(const std::string& sql, const SqlParams& params, int columns, ListRows& rows, std::string* error) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  SqliteDataset set;
+  if (!set.Open(sql, PluginDb(), params)) {
+    if (error) *error = OperatorFailureReason();
+    return false;
+  }
+  ListRows found;
+  while (set.Next()) {
+    ListRow row;
+    row.reserve(static_cast<size_t>(columns) + 1);
+    row.push_back(std::to_string(found.size() + 1));
+    // Columns are counted from 1; the statement names exactly what the list shows.
+    for (int column = 1; column <= columns; ++column) {
+      std::string value;
+      set.ReadField(column, value);
+      row.push_back(std::move(value));
+    }
+    found.push_back(std::move(row));
+  }
+  // Rows cut short by an error are not the table: showing them would hide it.
+  if (set.Failed()) {
+    if (error) *error = OperatorFailureReason();
+    return false;
+  }
+  set.Close();
+  rows.insert(rows.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+  return true;
+}
+
+ListRead ReadListRows(const std::string& sql, const SqlParams& params, int columns) {
+  ListRead read;
+  bool busy = false;
+  if (auto copy = SnapshotListRows(sql, params, columns, read.error, busy)) {
+    read.ok = true;
+    read.rows = ListContent(std::move(copy));
+    return read;
+  }
+  // A file held by another program would only be waited for again.
+  if (busy) return read;
+  ListRows rows;
+  read.ok = QueryListRows(sql, params, columns, rows, &read.error);
+  read.rows = std::move(rows);
+  return read;
+}
+
+std::string ExecuteWrite(const std::string& sql, const SqlParams& params) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  return PluginDb().Execute(sql, params) ? "" : OperatorFailureReason();
+}
+
+WriteOutcome WriteThenRead(const ListWrite& write, const std::function<ListRead()>& read) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  WriteOutcome outcome;
+  outcome.error = write();
+  if (outcome.error.empty()) outcome.read = read();
+  return outcome;
+}
+
+void ShowListRead(Controls& ui, const std::string& list, ListRead read) {
+  if (read.ok) {
+    ui.SetRows(list, std::move(read.rows));
+    return;
+  }
+  ui.ShowMessage(kNoticeTitle, "读取数据库失败，" + ListName(list) + "未更新：" + read.error, MessageButtons::Ok);
+}
+
+void ShowWriteOutcome(Controls& ui, const std::string& list, const std::string& failure, WriteOutcome outcome) {
+  if (!outcome.error.empty()) {
+    ui.ShowMessage(kNoticeTitle, failure + outcome.error, MessageButtons::Ok);
+    return;
+  }
+  ShowListRead(ui, list, std::move(outcome.read));
+}
+
+void RefillList(Controls& ui, const std::string& list, const std::string& failure, const ListWrite& write,
+                const std::function<ListRead()>& read) {
+  ShowWriteOutcome(ui, list, failure, WriteThenRead(write, read));
+}
+
+void PostWriteOutcome(Controls& ui, const std::string& list, const std::string& failure, WriteOutcome outcome) {
+  ui.Post([&ui, list, failure, outcome = std::move(outcome)]() mutable {
+    ShowWriteOutcome(ui, list, failure, std::move(outcome));
+  });
+}
+
+void PostListRead(Controls& ui, const std::string& list, ListRead read) {
+  ui.Post([&ui, list, read = std::move(read)]() mutable { ShowListRead(ui, list, std::move(read)); });
+}
+
+}  // namespace quorvel

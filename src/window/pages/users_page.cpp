@@ -1,0 +1,120 @@
+#include "window/pages/users_page.h"
+
+#include "points/points_book.h"
+#include "storage/database.h"
+#include "storage/transaction.h"
+#include "text/gbk_text.h"
+#include "window/pages/list_search.h"
+#include "window/pages/points_adjust_dialog.h"
+#include "window/pages/table_rows.h"
+
+namespace quorvel {
+namespace {
+
+const char kList[] = "超级列表框_用户";
+constexpr int kWxidColumn = 1;
+constexpr int kNicknameColumn = 2;
+constexpr size_t kColumns = 6;
+
+const char kSelect[] = "SELECT wxid,name,jf,zt FROM yhxx";
+
+// Column "备注" stays empty: the table has nothing for it. With a search
+// part, only the users whose wxid or nickname holds it, as many as a search
+// lists; `more` tells whether some were left out.
+ListRead ReadUsers(const std::string& search, bool& more) {
+  more = false;
+  if (search.empty()) return ReadListRows(std::string(kSelect) + " ORDER BY rowid", {}, 4);
+  ListRead read;
+  ListRows found;
+  read.ok = FindListRows(std::string(kSelect) + " WHERE wxid LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\' ORDER BY rowid",
+                         search, 4, found, more, &read.error);
+  read.rows = std::move(found);
+  return read;
+}
+
+ListRead ReadUsers(const std::string& search = "") {
+  bool more = false;
+  return ReadUsers(search, more);
+}
+
+}  // namespace
+
+// A list that cannot be read still shows the search's rows, and refills keep
+// to them until it can.
+void UsersPage::Fill() {
+  ListRead read = ReadUsers();
+  if (read.ok) search_.clear();
+  ShowListRead(ctx_.ui, kList, std::move(read));
+}
+
+void UsersPage::OnMenu(const std::string& item) {
+  if (item == "刷新用户") Refresh();
+  else if (item == "删除用户") Delete();
+  else if (item == "查找用户") Search();
+}
+
+// With a search in effect the list may be empty, and there would be no row
+// to select: the refresh then shows every user all the same.
+void UsersPage::Refresh() {
+  if (ctx_.ui.SelectedRow(kList) >= 0 || !search_.empty()) Fill();
+}
+
+void UsersPage::Delete() {
+  std::optional<ListRow> user = SelectedListRow(ctx_.ui, kList, kColumns);
+  if (!user) {
+    ctx_.ui.ShowMessage(kNoticeTitle, "请选择要删除的用户。", MessageButtons::Ok);
+    return;
+  }
+  if (!ctx_.ui.ShowMessage(kNoticeTitle, "确定要删除选定用户吗？", MessageButtons::OkCancel)) return;
+  // The ledger books the balance taken to 0 before the rows go.
+  RefillList(
+      ctx_.ui, kList, "删除用户失败，用户未删除：",
+      [&] {
+        // A transaction of our own around the deletion's, so SQLite's reason
+        // is still there to be read when it fails.
+        Transaction tx(PluginDb());
+        if (!tx.Active()) return OperatorFailureReason();
+        if (!DeleteUser((*user)[kWxidColumn]).Done() || !tx.Commit()) return OperatorFailureReason();
+        return std::string();
+      },
+      [this] { return ReadUsers(search_); });
+}
+
+void UsersPage::Search() {
+  std::optional<std::string> typed =
+      ctx_.ui.AskInput("查找用户", "请输入微信id或昵称的一部分（英文字母不分大小写）：", search_);
+  if (!typed) return;
+  const std::string part = TrimTypedText(*typed);
+  if (part.empty()) {
+    Fill();
+    return;
+  }
+  bool more = false;
+  ListRead read = ReadUsers(part, more);
+  if (!read.ok) {
+    ShowListRead(ctx_.ui, kList, std::move(read));  // says the list could not be read
+    return;
+  }
+  search_ = part;
+  const bool none = read.rows.empty();
+  ctx_.ui.SetRows(kList, std::move(read.rows));
+  if (none) ctx_.ui.ShowMessage(kNoticeTitle, "没有找到微信id或昵称含有“" + part + "”的用户。", MessageButtons::Ok);
+  if (more) ctx_.ui.ShowMessage(kNoticeTitle, TooManyFound("用户"), MessageButtons::Ok);
+}
+
+std::string UsersPage::AdjustPoints() {
+  const int selected = ctx_.ui.SelectedRow(kList);
+  std::optional<ListRow> user = SelectedListRow(ctx_.ui, kList, kColumns);
+  if (!user) {
+    ctx_.ui.ShowMessage(kNoticeTitle, "请选择要调整积分的用户。", MessageButtons::Ok);
+    return "";
+  }
+  const std::string wxid = (*user)[kWxidColumn];
+  if (!AskAndAdjustPoints(ctx_.ui, wxid, (*user)[kNicknameColumn])) return "";
+  // The list shows the new balance, with the same row still selected.
+  ShowListRead(ctx_.ui, kList, ReadUsers(search_));
+  ctx_.ui.SetSelectedRow(kList, selected);
+  return wxid;
+}
+
+}  // namespace quorvel
