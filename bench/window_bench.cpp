@@ -57,10 +57,19 @@ bool Report(const char* what, double value, const char* unit, bool pass) {
   return pass;
 }
 
+// Draws and stores `count` new keys of 100 points in one transaction; the number stored.
+int StoreNewKeys(int count) {
+  std::vector<std::string> keys;
+  if (!GenerateCardKeyTexts(count, keys)) return 0;
+  return StoreNewCardKeys("100", keys, CardKeyDraw()).outcome == NewCardKeys::Outcome::Stored
+             ? static_cast<int>(keys.size())
+             : 0;
+}
+
 bool FillBench() {
   constexpr int kKeys = 100000;
   Shop shop;
-  if (StoreNewCardKeys(PluginDb(), "100", kKeys) != kKeys) {
+  if (StoreNewKeys(kKeys) != kKeys) {
     std::printf("could not store %d keys\n", kKeys);
     return false;
   }
@@ -82,7 +91,7 @@ bool GenerateBench() {
   {
     Shop shop;
     Clock::time_point start = Clock::now();
-    int stored = StoreNewCardKeys(PluginDb(), "100", kBatchKeys);
+    int stored = StoreNewKeys(kBatchKeys);
     double seconds = SecondsSince(start);
     if (stored != kBatchKeys) return Report("generate in one transaction: keys stored", stored, "", false);
     batchPerKey = seconds / kBatchKeys;
@@ -93,7 +102,7 @@ bool GenerateBench() {
     Clock::time_point start = Clock::now();
     for (int i = 0; i < kSingleKeys; ++i) {
       // Each statement commits on its own, as keys were written before batches.
-      if (!StoreNewCardKey(PluginDb(), "100")) return Report("one commit per key: key stored", i, "", false);
+      if (StoreNewKeys(1) != 1) return Report("one commit per key: key stored", i, "", false);
     }
     double seconds = SecondsSince(start);
     singlePerKey = seconds / kSingleKeys;

@@ -85,7 +85,7 @@ void DispatchPrivateMessage(const PrivateMessage& m) {
     return;
   }
   if (Contains(text, "TOVU")) {
-    RedeemCardKey(m);
+    RechargeByCardKey(m);
     return;
   }
   if (m.type == kMiniProgramMessageType && m.senderWxid == settings.adminId) {

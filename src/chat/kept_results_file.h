@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "chat/product_scan.h"
+#include "chat/order_results.h"
 
 namespace quorvel {
 

@@ -18,7 +18,7 @@ void RefuseOrderUnwritable(const PrivateMessage& m, const std::string& code, con
   host.SendTextMsg(m.robotWxid, m.senderWxid, "系统繁忙，订单未创建，积分未扣除，请稍后再试");
 }
 
-void PlaceOrder(const PrivateMessage& m, const ProductRow& product, const std::string& code,
+void PlaceOrder(const PrivateMessage& m, const Product& product, const std::string& code,
                 const Settings& settings) {
   HostApi& host = Host();
   SqliteDB& db = PluginDb();
@@ -26,10 +26,10 @@ void PlaceOrder(const PrivateMessage& m, const ProductRow& product, const std::s
   // anything is forwarded or confirmed.
   Transaction tx(db);
   if (!tx.Active()) {
-    RefuseOrderUnwritable(m, code, product.spmc, DatabaseFailureReason());
+    RefuseOrderUnwritable(m, code, product.name, DatabaseFailureReason());
     return;
   }
-  const PointsChange charge = ChargeOrder(m.senderWxid, product.spjg, code);
+  const PointsChange charge = ChargeOrder(m.senderWxid, product.price, code);
   if (charge.outcome == PointsOutcome::NoUser) {
     host.SendTextMsg(m.robotWxid, m.senderWxid, "下单失败，您从未充值过");
     return;
@@ -44,24 +44,24 @@ void PlaceOrder(const PrivateMessage& m, const ProductRow& product, const std::s
     return;
   }
   if (charge.outcome == PointsOutcome::WriteFailed) {
-    RefuseOrderUnwritable(m, code, product.spmc, charge.error);
+    RefuseOrderUnwritable(m, code, product.name, charge.error);
     return;
   }
-  if (!AddOrder(m.senderWxid, m.senderNickname, product.spmc, product.spjg, code, TimeText(NowLocal()),
+  if (!AddOrder(m.senderWxid, m.senderNickname, product.name, product.price, code, TimeText(NowLocal()),
                 m.robotWxid) ||
       !tx.Commit()) {
-    RefuseOrderUnwritable(m, code, product.spmc, DatabaseFailureReason());
+    RefuseOrderUnwritable(m, code, product.name, DatabaseFailureReason());
     return;
   }
   if (m.type == kMiniProgramMessageType) {
-    host.SendMiniAppMsg(m.robotWxid, product.wxid, m.text);
+    host.SendMiniAppMsg(m.robotWxid, product.fulfilmentWxid, m.text);
   } else {
-    host.ForwardMsg(m.robotWxid, product.wxid, m.messageId);
+    host.ForwardMsg(m.robotWxid, product.fulfilmentWxid, m.messageId);
   }
   host.SendTextMsg(m.robotWxid, m.senderWxid,
                    ReplacePlaceholders(settings.replyOrderStart, {{"【邀请码】", code},
-                                                                  {"【订单名称】", product.spmc},
-                                                                  {"【使用积分】", product.spjg},
+                                                                  {"【订单名称】", product.name},
+                                                                  {"【使用积分】", product.price},
                                                                   {"【剩余积分】", charge.balance}}));
 }
 

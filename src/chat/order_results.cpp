@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "chat/product_scan.h"
+#include "chat/order_results.h"
 #include "text/text_rules.h"
 #include "host/host_api.h"
 #include "shop/order_settlement.h"
@@ -54,8 +54,8 @@ ResultOutcome Unwritable(std::string& reason) {
 
 }  // namespace
 
-std::string ResultCode(const std::string& text, const ProductRow& product) {
-  return TrimBlanks(TextBetween(text, product.yqmz, product.yqmy));
+std::string ResultCode(const std::string& text, const Product& product) {
+  return TrimBlanks(TextBetween(text, product.codeLeft, product.codeRight));
 }
 
 ResultOutcome FinishOrder(const OrderResult& r, const Settings& settings, std::string& reason,

@@ -9,7 +9,7 @@
 // while it is kept is not kept twice. At EventStop what is still kept is
 // logged, one line each: a filed one waits in its file for the next enable;
 // one that could not be filed is let go, the log then the operator's record.
-#include "chat/product_scan.h"
+#include "chat/order_results.h"
 
 namespace quorvel {
 

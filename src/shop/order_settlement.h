@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "shop/failure_words.h"
 #include "shop/orders.h"
 #include "storage/settings.h"
 
@@ -26,9 +27,6 @@ struct Settled {
 // A write that belongs to the order's end, made in its transaction (a kept
 // result marked as applied); false undoes the whole.
 using AlsoWrite = std::function<bool()>;
-// Words for a failure of PluginDb, taken at once where it failed (before the
-// rollback replaces SQLite's reason); null: SQLite's own words.
-using FailureWords = std::function<std::string()>;
 
 // 状态 "已完成"; then the user gets 自动回复_订单成功 through `robotWxid`.
 Settled CompleteOrder(const StoredOrder& order, const Settings& settings, const std::string& robotWxid,

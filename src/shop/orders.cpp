@@ -20,6 +20,10 @@ Lookup FindOrder(const char* sql, const SqlParams& params, StoredOrder& order) {
   return found;
 }
 
+// The rowid comes last: the list keeps it hidden.
+const char kListColumns[] = "SELECT 微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间,rowid FROM 订单列表";
+constexpr int kListColumnCount = 8;
+
 }  // namespace
 
 Lookup FindOrderInProgress(const std::string& code, StoredOrder& order) {
@@ -64,6 +68,23 @@ Lookup FindOrderRobot(const StoredOrder& order, std::string& robotWxid) {
   const Lookup found = ds.NextRow();
   if (found == Lookup::Found && !ds.ReadField(1, robotWxid)) return Lookup::Failed;
   return found;
+}
+
+ListQuery OrdersList() { return {std::string(kListColumns) + " ORDER BY rowid", {}, kListColumnCount}; }
+
+ListQuery OrdersListOfStatus(const std::string& status) {
+  return {std::string(kListColumns) + " WHERE 状态=? ORDER BY rowid", {status}, kListColumnCount};
+}
+
+ListQuery OrdersSearch() {
+  return {std::string(kListColumns) +
+              " WHERE 邀请码 LIKE ?1 ESCAPE '\\' OR 微信id LIKE ?1 ESCAPE '\\' OR 微信昵称 LIKE ?1 ESCAPE '\\' "
+              "ORDER BY rowid",
+          {}, kListColumnCount};
+}
+
+ListQuery OrdersListWhere(const std::string& where, SqlParams params) {
+  return {std::string(kListColumns) + " WHERE " + where + " ORDER BY rowid", std::move(params), kListColumnCount};
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shop/list_query.h"
 #include "storage/rows.h"
 #include "storage/sqlite_dataset.h"
 
@@ -39,5 +40,14 @@ bool AddOrder(const std::string& wxid, const std::string& nickname, const std::s
 // The robot that took the order; Missing for an order taken before orders
 // kept their robot.
 Lookup FindOrderRobot(const StoredOrder& order, std::string& robotWxid);
+
+// The orders list: 微信id, 微信昵称, 订单名称, 订单价格, 邀请码, 状态, 时间
+// and last the rowid, the key of each row, in table order. Every order, those
+// of one status, or those whose code, wxid or nickname match ?1.
+ListQuery OrdersList();
+ListQuery OrdersListOfStatus(const std::string& status);
+ListQuery OrdersSearch();
+// Those a condition on 订单列表 (made here in shop) picks.
+ListQuery OrdersListWhere(const std::string& where, SqlParams params);
 
 }  // namespace quorvel

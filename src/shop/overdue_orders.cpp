@@ -38,6 +38,11 @@ OrderCondition OverdueOrdersCondition(const LocalDateTime& now, int hours) {
           {std::string(kOrderInProgress), LocalSeconds(now) - int64_t{hours} * 3600}};
 }
 
+ListQuery OverdueOrdersList(const LocalDateTime& now, int hours) {
+  OrderCondition c = OverdueOrdersCondition(now, hours);
+  return OrdersListWhere(c.where, std::move(c.params));
+}
+
 bool CountOverdueOrders(const LocalDateTime& now, int hours, int64_t& count) {
   const OrderCondition c = OverdueOrdersCondition(now, hours);
   SqliteDataset ds;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "shop/list_query.h"
 #include "storage/sql_value.h"
 
 namespace quorvel {
@@ -21,6 +22,10 @@ struct OrderCondition {
 // The orders in progress taken more than `hours` before `now`; one taken
 // exactly `hours` before is not yet overdue.
 OrderCondition OverdueOrdersCondition(const LocalDateTime& now, int hours);
+
+// The orders list of those orders. "超时订单" goes by the hours the settings
+// file holds now and by the clock: read it off the window's thread where it can be.
+ListQuery OverdueOrdersList(const LocalDateTime& now, int hours);
 
 // How many there are, with PluginLock() held; false when they could not be
 // counted (no database, a file held by another program).

@@ -1,15 +1,18 @@
 // The folders of src/ are layers, and an #include may only reach down:
 //   boundary → {chat, payments, window} → shop → points → {storage, host} → platform → text
-// Folders on one level know nothing of each other.
+// Folders on one level know nothing of each other. SQL lives only with the
+// tables' owners: chat, payments, window and boundary hold none.
 // The window keeps rooms of its own: controls (the control model and layout)
 // at the bottom; its two backends, headless and win32, and the pages above it,
 // none knowing the others; remote (the simulator's driver) over the pages.
-// and only window/win32 (and files named *_win) may include Win32 headers.
+// Only window/win32 (and files named *_win) may include Win32 headers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <regex>
@@ -27,7 +30,6 @@ const std::map<std::string, int>& Levels() {
   };
   return levels;
 }
-
 
 // The rooms of the window each may reach (besides itself).
 const std::map<std::string, std::set<std::string>>& WindowRooms() {
@@ -78,6 +80,95 @@ std::optional<std::string> Violation(const std::string& fromPath, const std::str
   return std::nullopt;
 }
 
+// The string literals of a C++ source, comments left out (raw strings are
+// taken whole; a char literal is skipped).
+std::vector<std::string> StringLiterals(const std::string& code) {
+  std::vector<std::string> literals;
+  size_t i = 0;
+  while (i < code.size()) {
+    if (code.compare(i, 2, "//") == 0) {
+      i = code.find('\n', i);
+    } else if (code.compare(i, 2, "/*") == 0) {
+      i = code.find("*/", i + 2);
+      if (i != std::string::npos) i += 2;
+    } else if (code.compare(i, 3, "R\"(") == 0 && (i == 0 || !std::isalnum(static_cast<unsigned char>(code[i - 1])))) {
+      const size_t end = code.find(")\"", i + 3);
+      literals.push_back(code.substr(i + 3, end == std::string::npos ? std::string::npos : end - i - 3));
+      i = end == std::string::npos ? end : end + 2;
+    } else if (code[i] == '"' || code[i] == '\'') {
+      const char quote = code[i];
+      std::string text;
+      for (++i; i < code.size() && code[i] != quote; ++i) {
+        if (code[i] == '\\' && i + 1 < code.size()) text += code[i++];
+        text += code[i];
+      }
+      if (quote == '"') literals.push_back(text);
+      ++i;
+    } else {
+      ++i;
+    }
+  }
+  return literals;
+}
+
+// The first SQL statement keyword a literal holds as a word of its own, or "".
+std::string SqlKeyword(const std::string& literal) {
+  static const std::regex keyword(R"((^|[^A-Za-z0-9_])(SELECT|INSERT|UPDATE|DELETE|CREATE|DROP|ALTER|REPLACE|PRAGMA|VACUUM|ATTACH)([^A-Za-z0-9_]|$))");
+  std::smatch match;
+  return std::regex_search(literal, match, keyword) ? match[2].str() : "";
+}
+
+TEST(Layers, FindingSqlInLiterals) {
+  struct Case {
+    const char* code;
+    const char* keyword;
+  } cases[] = {
+      {R"(db.Execute("DELETE FROM kmxx WHERE zt=?");)", "DELETE"},
+      {R"(std::string("SELECT ") + columns)", "SELECT"},
+      {R"(x = "a" "UPDATE spxx SET zt=?";)", "UPDATE"},
+      {"auto s = R\"(INSERT INTO t VALUES(1))\";", "INSERT"},
+      {R"(SendMessage(list, LB_SELECTSTRING, 0, 0);)", ""},  // a Win32 name, not a literal
+      {R"(ui.Text("编辑框_SELECTED");)", ""},                  // part of a word
+      {R"(// SELECT * FROM spxx in a comment)", ""},
+      {"/* \"DELETE FROM kmxx\" */ int x;", ""},
+      {R"(const char c = '"'; f("no statement"); g("Select a row");)", ""},
+      {R"(f("say \"hi\" then DROP TABLE x");)", "DROP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    std::string found;
+    for (const std::string& literal : StringLiterals(c.code))
+      if (found.empty()) found = SqlKeyword(literal);
+    EXPECT_EQ(found, c.keyword);
+  }
+}
+
+TEST(Layers, FeatureFoldersHoldNoSql) {
+  const std::filesystem::path src = QUORVEL_SOURCE_DIR;
+  // The list copies on disk are the window's last statements of their own,
+  // on their way down to storage.
+  const std::vector<std::string> pending = {"window/pages/list_snapshot.cpp"};
+  std::vector<std::string> found;
+  int files = 0;
+  for (const char* folder : {"chat", "payments", "window", "boundary"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(src / folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".inc")) continue;
+      const std::string relative = entry.path().lexically_relative(src).generic_string();
+      if (std::find(pending.begin(), pending.end(), relative) != pending.end()) continue;
+      ++files;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (const std::string& literal : StringLiterals(code)) {
+        const std::string keyword = SqlKeyword(literal);
+        if (!keyword.empty()) found.push_back(relative + ": " + keyword + " in \"" + literal + "\"");
+      }
+    }
+  }
+  EXPECT_GT(files, 30) << "src/ not found at " << src;
+  for (const std::string& f : found) ADD_FAILURE() << f;
+}
+
 TEST(Layers, TheRuleItself) {
   struct Case {
     const char* from;
@@ -113,7 +204,7 @@ TEST(Layers, TheRuleItself) {
       {"window/pages/orders_page.cpp", "window/remote/window_driver.h", false},
       {"window/pages/orders_page.cpp", "window/win32/native_controls.h", false},
       {"window/headless/headless_backend.cpp", "window/win32/support.h", false},
-      {"window/pages/orders_page.cpp", "window/orders_page.h", false},
+      {"window/pages/orders_page.cpp", "window/loose.h", false},
       {"boundary/events.cpp", "window/pages/management_window.h", true},
       {"boundary/events.cpp", "window/headless/headless_backend.h", false},
   };

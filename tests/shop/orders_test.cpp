@@ -6,26 +6,13 @@
 #include <mutex>
 
 #include "shop/orders.h"
-#include "storage/config_dir.h"
-#include "storage/database.h"
-#include "storage/sqlite_db.h"
-#include "temp_dir.h"
+#include "shop_fixture.h"
 
 namespace quorvel {
 namespace {
 
-class OrdersTest : public ::testing::Test {
+class OrdersTest : public test::ShopTest {
  protected:
-  void SetUp() override {
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    ConfigDir() = dir_.Dir();
-    OpenDatabase(dir_.Dir());
-  }
-  void TearDown() override {
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    PluginDb().Close();
-    ConfigDir().clear();
-  }
   // The robot of the order at `rowid`, "<missing>" or "<failed>".
   static std::string RobotOf(int64_t rowid) {
     StoredOrder order;
@@ -38,7 +25,6 @@ class OrdersTest : public ::testing::Test {
     }
     return "";
   }
-  test::TempDir dir_;
 };
 
 TEST_F(OrdersTest, AnOrderKeepsTheRobotThatTookItWhileItsRowidHoldsIt) {
@@ -86,6 +72,39 @@ TEST_F(OrdersTest, ResultsFindTheOldestOrderInProgressAndTheLatestOfACode) {
   EXPECT_EQ(FindOrderInProgress("D", order), Lookup::Missing);
   PluginDb().Close();
   EXPECT_EQ(FindOrderInProgress("C", order), Lookup::Failed);
+}
+
+TEST_F(OrdersTest, TheListsOfAllOfAStatusAndOfASearch) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  ASSERT_TRUE(AddOrder("wxid_a", "甲", "加速", "10", "AB%1", "2026年1月1日", "wxid_bot"));
+  ASSERT_TRUE(AddOrder("wxid_b", "乙", "会员", "20", "AB12", "2026年1月2日", "wxid_bot"));
+  ASSERT_TRUE(AddOrder("wxid_c", "abc", "加速", "10", "XY", "2026年1月3日", "wxid_bot"));
+  ASSERT_TRUE(SetOrderStatus(2, kOrderFailed));
+  // The rowid comes last, after the seven columns.
+  const ListQuery all = OrdersList();
+  EXPECT_EQ(Rows(all.select, all.columns, all.params),
+            (std::vector<std::string>{"wxid_a|甲|加速|10|AB%1|进行中|2026年1月1日|1",
+                                      "wxid_b|乙|会员|20|AB12|已失败|2026年1月2日|2",
+                                      "wxid_c|abc|加速|10|XY|进行中|2026年1月3日|3"}));
+  const ListQuery failed = OrdersListOfStatus(kOrderFailed);
+  EXPECT_EQ(Rows(failed.select, 1, failed.params), std::vector<std::string>{"wxid_b"});
+  // A search takes its pattern as ?1, with \ escaping % and _.
+  const ListQuery search = OrdersSearch();
+  EXPECT_TRUE(search.params.empty());
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> wxids;
+  } cases[] = {
+      {"%AB\\%%", {"wxid_a"}},        // the code, % as itself
+      {"%AB%", {"wxid_a", "wxid_b", "wxid_c"}},  // the nickname abc too
+      {"%WXID_C%", {"wxid_c"}},          // the wxid, ASCII in either case
+      {"%乙%", {"wxid_b"}},              // the nickname
+      {"%会员%", {}},                    // never the product
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(Rows(search.select, 1, {std::string(c.pattern)}), c.wxids);
+  }
 }
 
 }  // namespace

@@ -11,28 +11,17 @@
 #include <thread>
 #include <vector>
 
-#include "storage/config_dir.h"
-#include "storage/database.h"
+#include "shop_fixture.h"
 #include "storage/settings.h"
-#include "storage/sqlite_dataset.h"
-#include "storage/sqlite_db.h"
-#include "temp_dir.h"
 
 namespace quorvel {
 namespace {
 
-class OverdueOrdersTest : public ::testing::Test {
+class OverdueOrdersTest : public test::ShopTest {
  protected:
-  void SetUp() override {
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    ConfigDir() = dir_.Dir();
-    OpenDatabase(ConfigDir());
-  }
   void TearDown() override {
     EndOverdueOrdersNotices();
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    PluginDb().Close();
-    ConfigDir().clear();
+    ShopTest::TearDown();
   }
 
   static void AddOrder(const std::string& code, const std::string& status, const SqlValue& time) {
@@ -56,7 +45,6 @@ class OverdueOrdersTest : public ::testing::Test {
     return codes;
   }
 
-  test::TempDir dir_;
 };
 
 const LocalDateTime kMarch10Noon{2024, 3, 10, 12, 0, 0};
@@ -99,6 +87,15 @@ TEST_F(OverdueOrdersTest, OnlyOrdersInProgressOlderThanTheHoursCount) {
       ASSERT_TRUE(CountOverdueOrders(c.now, c.hours, count));
     }
     EXPECT_EQ(count, static_cast<int64_t>(c.codes.size()));
+    // The orders list of "超时订单" holds the same orders.
+    const ListQuery list = OverdueOrdersList(c.now, c.hours);
+    std::vector<std::string> listed;
+    for (const std::string& row : Rows(list.select, 5, list.params)) {
+      size_t code = 0;  // after 微信id, 微信昵称, 订单名称 and 订单价格
+      for (int column = 0; column < 4; ++column) code = row.find('|', code) + 1;
+      listed.push_back(row.substr(code));
+    }
+    EXPECT_EQ(listed, c.codes);
   }
 }
 

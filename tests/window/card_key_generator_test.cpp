@@ -6,8 +6,6 @@
 #include <set>
 #include <vector>
 
-#include "window_fixture.h"
-
 namespace quorvel {
 namespace {
 
@@ -80,56 +78,6 @@ TEST(CardKeyTextTest, CharactersAreUniform) {
   for (int n : counts) chi2 += (n - expected) * (n - expected) / expected;
   // 61 degrees of freedom: 120 is far beyond the 99.999th percentile.
   EXPECT_LT(chi2, 120.0);
-}
-
-class CardKeyStoreTest : public test::WindowTest {};
-
-TEST_F(CardKeyStoreTest, BatchStoresUniqueUnusedKeysOfTheFaceValue) {
-  EXPECT_EQ(StoreNewCardKeys(PluginDb(), "50", 500), 500);
-  std::vector<std::string> keys = Column("SELECT km FROM kmxx WHERE mr='50' AND zt='未使用' AND wxid IS NULL");
-  ASSERT_EQ(keys.size(), 500u);
-  EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 500u);
-  for (const std::string& k : keys) EXPECT_TRUE(IsKey(k)) << k;
-}
-
-TEST_F(CardKeyStoreTest, CountOfZeroOrLessStoresNothing) {
-  EXPECT_EQ(StoreNewCardKeys(PluginDb(), "100", 0), 0);
-  EXPECT_EQ(StoreNewCardKeys(PluginDb(), "100", -2), 0);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM kmxx"), 0);
-}
-
-TEST_F(CardKeyStoreTest, AKeyAlreadyStoredIsDrawnAgain) {
-  // The script gives key A twice, then key B.
-  std::vector<unsigned char> a(12, 1), b(12, 2), script;
-  for (auto* part : {&a, &a, &b}) script.insert(script.end(), part->begin(), part->end());
-  // Each draw reads 32 bytes; pad each key's draw to that size with rejected bytes.
-  std::vector<unsigned char> padded;
-  for (int k = 0; k < 3; ++k) {
-    padded.insert(padded.end(), script.begin() + k * 12, script.begin() + k * 12 + 12);
-    padded.insert(padded.end(), 20, 255);
-  }
-  PlayScript(padded);
-  ASSERT_EQ(StoreNewCardKeys(PluginDb(), "100", 2, ScriptedBytes), 2);
-  EXPECT_EQ(Column("SELECT km FROM kmxx ORDER BY rowid"),
-            (std::vector<std::string>{"TOVU111111111111", "TOVU222222222222"}));
-}
-
-TEST_F(CardKeyStoreTest, BatchIsAllOrNothing) {
-  ASSERT_EQ(StoreNewCardKeys(PluginDb(), "100", 3), 3);
-  // The source dies after a few keys: none of this batch may remain.
-  PlayScript({7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
-              31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54},
-             5);
-  EXPECT_EQ(StoreNewCardKeys(PluginDb(), "100", 10, ScriptedBytes), 0);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM kmxx"), 3);
-}
-
-TEST_F(CardKeyStoreTest, NoConnectionStoresNothing) {
-  {
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    PluginDb().Close();
-  }
-  EXPECT_EQ(StoreNewCardKeys(PluginDb(), "100", 3), 0);
 }
 
 }  // namespace

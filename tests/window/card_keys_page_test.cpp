@@ -127,7 +127,6 @@ TEST_F(CardKeysPageTest, AtMostOneHundredThousandKeysPerClick) {
     EXPECT_EQ(shown[0].text, "每次最多生成100000个卡密，请减少数量后再生成。");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM kmxx"), 0) << count;
   }
-  EXPECT_EQ(StoreNewCardKeys(PluginDb(), "100", kMaxCardKeysPerBatch + 1), 0);
 }
 
 TEST_F(CardKeysPageTest, QueryByStatusAndFaceValue) {

@@ -6,8 +6,8 @@
 
 #include "text/text_rules.h"
 #include "platform/files.h"
+#include "shop/card_keys.h"
 #include "storage/database.h"
-#include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "text/gbk_text.h"
 #include "window/pages/card_key_generator.h"
@@ -17,32 +17,22 @@ namespace quorvel {
 namespace {
 
 const char kList[] = "超级列表框_卡密";
-const char kColumnsRead[] = "km,mr,zt,wxid,name";
-constexpr int kColumnsReadCount = 5;
 constexpr int kKeyColumn = 1;
-const char kUsed[] = "已使用";
-const char kUnused[] = "未使用";
+const char* const kUsed = kCardKeyUsed;
+const char* const kUnused = kCardKeyUnused;
 
-ListRead ReadAllKeys() {
-  return ReadListRows(std::string("SELECT ") + kColumnsRead + " FROM kmxx ORDER BY rowid", {}, kColumnsReadCount);
-}
+ListRead ReadKeys(const ListQuery& q) { return ReadListRows(q.select, q.params, q.columns); }
+
+ListRead ReadAllKeys() { return ReadKeys(CardKeysList()); }
 
 }  // namespace
 
-bool CardKeyQuery(int statusIndex, const std::string& faceValue, std::string& sql, SqlParams& params) {
+bool CardKeyQuery(int statusIndex, const std::string& faceValue, ListQuery& query) {
   if (statusIndex < 0 || statusIndex > 2) return false;
-  std::string where;
-  params.clear();
-  if (faceValue != "0") {
-    where = "mr=?";
-    params.emplace_back(faceValue);
-  }
-  if (statusIndex != 0) {
-    where += where.empty() ? "zt=?" : " AND zt=?";
-    params.emplace_back(std::string(statusIndex == 1 ? kUsed : kUnused));
-  }
-  sql = std::string("SELECT ") + kColumnsRead + " FROM kmxx" + (where.empty() ? "" : " WHERE " + where) +
-        " ORDER BY rowid";
+  std::optional<std::string> face, status;
+  if (faceValue != "0") face = faceValue;
+  if (statusIndex != 0) status = statusIndex == 1 ? kUsed : kUnused;
+  query = CardKeysList(face, status);
   return true;
 }
 
@@ -91,20 +81,27 @@ void CardKeysPage::Generate() {
     // A count of 0 or less stores nothing and still refills the list.
     PostWriteOutcome(ui, kList, "生成卡密失败，没有生成任何卡密：", WriteThenRead(
         [&] {
-          std::string error;
-          return keys.empty() || StoreCardKeys(PluginDb(), face, keys, nullptr, &error) > 0 ? std::string() : error;
+          if (keys.empty()) return std::string();
+          const NewCardKeys stored =
+              StoreNewCardKeys(face, keys, CardKeyDraw(), [] { return OperatorFailureReason(); });
+          switch (stored.outcome) {
+            case NewCardKeys::Outcome::Stored: return std::string();
+            case NewCardKeys::Outcome::DrawFailed: return std::string("无法生成随机数");
+            case NewCardKeys::Outcome::TooMany:  // refused before the draw
+            case NewCardKeys::Outcome::Unwritable: break;
+          }
+          return stored.reason;
         },
         ReadAllKeys));
   });
 }
 
 void CardKeysPage::Query() {
-  std::string sql;
-  SqlParams params;
-  if (!CardKeyQuery(ctx_.ui.ComboIndex("组合框_卡密状态"), ctx_.ui.Text("编辑框_查询面额"), sql, params)) return;
+  ListQuery query;
+  if (!CardKeyQuery(ctx_.ui.ComboIndex("组合框_卡密状态"), ctx_.ui.Text("编辑框_查询面额"), query)) return;
   Controls& ui = ctx_.ui;
   // A query that cannot run leaves the list as it is, and says why.
-  ctx_.workers.Start([&ui, sql, params] { PostListRead(ui, kList, ReadListRows(sql, params, kColumnsReadCount)); });
+  ctx_.workers.Start([&ui, query] { PostListRead(ui, kList, ReadKeys(query)); });
 }
 
 void CardKeysPage::OnMenu(const std::string& item) {
@@ -121,7 +118,7 @@ void CardKeysPage::Refresh() {
 }
 
 void CardKeysPage::CopyKey() {
-  std::optional<ListRow> row = SelectedListRow(ctx_.ui, kList, kColumnsReadCount + 1);
+  std::optional<ListRow> row = SelectedListRow(ctx_.ui, kList, CardKeysList().columns + 1);
   if (!row) {
     ctx_.ui.ShowMessage(kNoticeTitle, "请选择要复制的卡密。", MessageButtons::Ok);
     return;
@@ -135,7 +132,7 @@ void CardKeysPage::DeleteByStatus(const std::string& status) {
   std::string question = status == kUsed ? "确定要删除所有已使用卡密吗？" : "确定要删除所有未使用卡密吗？";
   if (!ctx_.ui.ShowMessage(kNoticeTitle, question, MessageButtons::OkCancel)) return;
   RefillList(ctx_.ui, kList, "删除卡密失败，卡密未删除：",
-             [&] { return ExecuteWrite("DELETE FROM kmxx WHERE zt=?", {status}); }, ReadAllKeys);
+             [&] { return DeleteCardKeysOfStatus(status) ? std::string() : OperatorFailureReason(); }, ReadAllKeys);
 }
 
 void CardKeysPage::Export(const std::string& status) {
@@ -146,16 +143,22 @@ void CardKeysPage::Export(const std::string& status) {
     ctx_.ui.ShowMessage(kNoticeTitle, problem, MessageButtons::Ok);
     return;
   }
-  ListRows keys;
+  std::vector<std::string> keys;
   std::string error;
-  if (!QueryListRows("SELECT km FROM kmxx WHERE mr=? AND zt=? ORDER BY rowid", {*face, status}, 1, keys, &error)) {
+  bool read = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    read = ListCardKeysToExport(*face, status, keys);
+    if (!read) error = OperatorFailureReason();
+  }
+  if (!read) {
     // A count of 0 here would read as "there are none" and hide the keys.
     ctx_.ui.ShowMessage("信息：", "导出失败：无法读取卡密（" + error + "），没有导出任何卡密。", MessageButtons::Ok);
     return;
   }
   std::string lines;
   const int count = static_cast<int>(keys.size());
-  for (const ListRow& key : keys) lines += key[1] + "\r\n";
+  for (const std::string& key : keys) lines += key + "\r\n";
   std::string path = CardKeyExportPath(ctx_.exportDirectory, *face);
   if (count > 0 && !AppendToFile(path, lines, &error)) {
     // Reporting keys as exported that are in no file would have them sold twice or never.

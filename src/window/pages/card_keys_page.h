@@ -3,14 +3,14 @@
 // and the popup menu "卡密菜单".
 #include <string>
 
-#include "storage/sql_value.h"
+#include "shop/list_query.h"
 #include "window/pages/page_context.h"
 
 namespace quorvel {
 
 // The query of "按钮_查询卡密" for a status item (0 全部, 1 已使用, 2 未使用)
 // and a face value, where exactly "0" means any. False for any other item.
-bool CardKeyQuery(int statusIndex, const std::string& faceValue, std::string& sql, SqlParams& params);
+bool CardKeyQuery(int statusIndex, const std::string& faceValue, ListQuery& query);
 
 // "导出" + face value + "面额的卡密.txt" in the directory (GBK, as every path).
 std::string CardKeyExportPath(const std::string& directory, const std::string& faceValue);

@@ -16,36 +16,32 @@ namespace quorvel {
 namespace {
 
 const char kList[] = "超级列表框_订单";
-// The rowid comes last: the list keeps it hidden, the key of each row.
-const char kSelect[] = "SELECT 微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间,rowid FROM 订单列表";
-constexpr int kColumnsRead = 8;
-constexpr size_t kColumns = 8;  // shown: the position and seven texts
+constexpr size_t kColumns = 8;  // shown: the position and seven texts; the rowid is the key of each row
 constexpr size_t kWxidColumn = 1;
 constexpr size_t kNicknameColumn = 2;
 constexpr size_t kCodeColumn = 5;
 // Items 1 to 3 of the status box.
-const char* const kStatuses[] = {"进行中", "已完成", "已失败"};
+const char* const kStatuses[] = {kOrderInProgress, kOrderCompleted, kOrderFailed};
 const char kStatusBox[] = "组合框_订单状态";
-const char kSearchSelect[] =
-    "SELECT 微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间,rowid FROM 订单列表 WHERE 邀请码 LIKE ?1 ESCAPE '\\' "
-    "OR 微信id LIKE ?1 ESCAPE '\\' OR 微信昵称 LIKE ?1 ESCAPE '\\' ORDER BY rowid";
+ListRead Read(const ListQuery& q) { return ReadListRows(q.select, q.params, q.columns); }
 
-// The statement of an item of the status box; false for no item. "超时订单"
-// goes by the hours the settings file holds now, and by the clock: read it
-// off the window's thread where it can be.
-bool StatusStatement(int index, std::string& sql, SqlParams& params) {
-  if (index < 0 || index > 4) return false;
-  sql = kSelect;
-  if (index == 4) {
-    OrderCondition overdue = OverdueOrdersCondition(NowLocal(), OrderTimeoutHours());
-    sql += " WHERE " + overdue.where;
-    params = std::move(overdue.params);
-  } else if (index > 0) {
-    sql += " WHERE 状态=?";
-    params.emplace_back(std::string(kStatuses[index - 1]));
-  }
-  sql += " ORDER BY rowid";
-  return true;
+// The rows of a search for `part`; `more` tells whether some were left out.
+ListRead Find(const std::string& part, bool& more) {
+  const ListQuery q = OrdersSearch();
+  ListRead read;
+  ListRows found;
+  read.ok = FindListRows(q.select, part, q.columns, found, more, &read.error);
+  read.rows = std::move(found);
+  return read;
+}
+
+// The orders of an item of the status box (0 to 4). "超时订单" goes by the
+// hours the settings file holds now, and by the clock: read it off the
+// window's thread where it can be.
+ListQuery StatusQuery(int index) {
+  if (index == 4) return OverdueOrdersList(NowLocal(), OrderTimeoutHours());
+  if (index > 0) return OrdersListOfStatus(kStatuses[index - 1]);
+  return OrdersList();
 }
 
 void Tell(Controls& ui, const std::string& text) { ui.ShowMessage(kNoticeTitle, text, MessageButtons::Ok); }
@@ -78,7 +74,7 @@ std::string Question(ByHand action, const StoredOrder& order, const std::string&
 }  // namespace
 
 bool OrdersPage::ListAll() {
-  ListRead read = ReadListRows(std::string(kSelect) + " ORDER BY rowid", {}, kColumnsRead);
+  ListRead read = Read(OrdersList());
   const bool ok = read.ok;
   if (ok) {
     search_.clear();
@@ -94,10 +90,7 @@ void OrdersPage::Filter(int index) {
   // A statement that cannot run leaves the list as it is, and says why; the
   // status box then goes back to the item the list shows.
   ctx_.workers.Start([this, &ui, index] {
-    std::string sql;
-    SqlParams params;
-    StatusStatement(index, sql, params);
-    ListRead read = ReadListRows(sql, params, kColumnsRead);
+    ListRead read = Read(StatusQuery(index));
     ui.Post([this, &ui, index, read = std::move(read)]() mutable {
       if (!read.ok) {
         ui.SetComboIndex(kStatusBox, shownStatus_);
@@ -128,13 +121,7 @@ void OrdersPage::Search() {
   const std::string part = TrimTypedText(*typed);
   ListRead read;
   bool more = false;
-  if (part.empty()) {
-    read = ReadListRows(std::string(kSelect) + " ORDER BY rowid", {}, kColumnsRead);
-  } else {
-    ListRows found;
-    read.ok = FindListRows(kSearchSelect, part, kColumnsRead, found, more, &read.error);
-    read.rows = std::move(found);
-  }
+  read = part.empty() ? Read(OrdersList()) : Find(part, more);
   // A search that could not run has not looked: "not found" would be a false
   // answer, so the list and the status box stay as they were.
   if (!read.ok) {
@@ -154,17 +141,10 @@ void OrdersPage::Search() {
 
 ListRead OrdersPage::ReadShownOrders() const {
   if (!search_.empty()) {
-    ListRead read;
-    ListRows found;
     bool more = false;
-    read.ok = FindListRows(kSearchSelect, search_, kColumnsRead, found, more, &read.error);
-    read.rows = std::move(found);
-    return read;
+    return Find(search_, more);
   }
-  std::string sql;
-  SqlParams params;
-  StatusStatement(shownStatus_, sql, params);
-  return ReadListRows(sql, params, kColumnsRead);
+  return Read(StatusQuery(shownStatus_));
 }
 
 std::string OrdersPage::SettleSelected(ByHand action) {

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "points/points_book.h"
+#include "shop/points_ledger.h"
 #include "storage/sqlite_db.h"
 #include "window/pages/page_context.h"
 #include "window/pages/table_rows.h"
@@ -56,9 +57,9 @@ void PointsLedgerWindow::RefreshUser(const std::string& wxid) {
 bool PointsLedgerWindow::ReadLedger(const std::string& wxid, ListRows& rows, std::string& balance,
                                     std::string& error) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
-  // 时间, 类型, 变动, 余额, 关联 after the row number; rowid order is the order of the changes.
-  if (!QueryListRows("SELECT sj,lx,bd,ye,gl FROM jfmx WHERE wxid=? ORDER BY rowid DESC", {wxid}, 5, rows, &error))
-    return false;
+  // 时间, 类型, 变动, 余额, 关联 after the row number.
+  const ListQuery ledger = LedgerList(wxid);
+  if (!QueryListRows(ledger.select, ledger.params, ledger.columns, rows, &error)) return false;
   // The balance as stored now (the users list is a snapshot); a deleted
   // user's last ledger row says 0.
   std::string reason;

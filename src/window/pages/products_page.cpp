@@ -1,9 +1,6 @@
 #include "window/pages/products_page.h"
 
-#include "storage/database.h"
-#include "storage/sqlite_dataset.h"
-#include "storage/sqlite_db.h"
-#include "storage/transaction.h"
+#include "shop/products.h"
 #include "window/pages/product_config_line.h"
 #include "window/pages/table_rows.h"
 
@@ -11,13 +8,11 @@ namespace quorvel {
 namespace {
 
 const char kList[] = "超级列表框_商品";
-const char kSelectAll[] = "SELECT spid,spmc,spjg,xcxbs,yqmcs,cgbs,sbbs,yqmz,yqmy,wxid,zt FROM spxx ORDER BY rowid";
-const char kInsert[] = "INSERT INTO spxx(spid,spmc,spjg,xcxbs,yqmcs,cgbs,sbbs,yqmz,yqmy,wxid,zt) VALUES(?,?,?,?,?,?,?,?,?,?,?)";
 const char kImportPrompt[] =
     "商品ID----商品名称----商品价格----小程序标识----邀请码参数----成功标识----失败标识----邀请码左----邀请码右----"
     "对接wxid----状态";
-const char kOn[] = "开启";
-const char kOff[] = "关闭";
+const char* const kOn = kProductOn;
+const char* const kOff = kProductOff;
 
 // The form's edit boxes, in column order (zt is not on the form).
 const char* const kFormBoxes[] = {
@@ -29,43 +24,41 @@ constexpr int kIdColumn = 1;
 constexpr int kStatusColumn = 11;
 constexpr size_t kColumns = 12;
 
-ListRead ReadProducts() { return ReadListRows(kSelectAll, {}, kProductConfigFields); }
-
-// Inserts the product unless its id is in use: "" when inserted, else what
-// the operator is told. Chat finds a product by its id, so a second one of
-// the same id (a double click does this) would be one product twice.
-std::string InsertProduct(const SqlParams& values) {
-  const std::string id = std::get<std::string>(values[0]);
-  const std::string failed = "添加商品失败，商品未添加：";
-  SqliteDB& db = PluginDb();
-  Transaction tx(db);  // the check and the insert as one
-  if (!tx.Active()) return failed + OperatorFailureReason();
-  SqliteDataset found;
-  if (!found.Open("SELECT 1 FROM spxx WHERE spid=? LIMIT 1", db, {id})) return failed + OperatorFailureReason();
-  const bool exists = found.Next();
-  if (found.Failed()) return failed + OperatorFailureReason();
-  found.Close();
-  if (exists) return "商品ID已存在：" + id;
-  if (!db.Execute(kInsert, values) || !tx.Commit()) return failed + OperatorFailureReason();
-  return "";
+ListRead ReadProducts() {
+  const ListQuery q = ProductsList();
+  return ReadListRows(q.select, q.params, q.columns);
 }
+
+// "" when added, else what the operator is told.
+std::string InsertProduct(const Product& product) {
+  const ProductAdded added = AddProduct(product, [] { return OperatorFailureReason(); });
+  switch (added.kind) {
+    case ProductAdded::Kind::Added: return "";
+    case ProductAdded::Kind::IdInUse: return "商品ID已存在：" + product.id;
+    case ProductAdded::Kind::Failed: break;
+  }
+  return "添加商品失败，商品未添加：" + added.reason;
+}
+
+// A write's words for the operator: "" when done.
+std::string Written(bool done) { return done ? "" : OperatorFailureReason(); }
 
 }  // namespace
 
 void ProductsPage::Fill() { ShowListRead(ctx_.ui, kList, ReadProducts()); }
 
-void ProductsPage::ExecuteAndFill(const std::string& failure, const std::string& sql, const SqlParams& params) {
-  RefillList(ctx_.ui, kList, failure, [&] { return ExecuteWrite(sql, params); }, ReadProducts);
+void ProductsPage::WriteAndFill(const std::string& failure, const std::function<bool()>& write) {
+  RefillList(ctx_.ui, kList, failure, [&] { return Written(write()); }, ReadProducts);
 }
 
 void ProductsPage::Add() {
-  SqlParams values;
-  for (const char* box : kFormBoxes) values.emplace_back(ctx_.ui.Text(box));
-  values.emplace_back(std::string(kOn));
+  std::vector<std::string> fields;
+  for (const char* box : kFormBoxes) fields.push_back(ctx_.ui.Text(box));
+  fields.emplace_back(kOn);
   Controls& ui = ctx_.ui;
   // The form keeps its texts whatever happens.
-  ctx_.workers.Start([&ui, values = std::move(values)] {
-    PostWriteOutcome(ui, kList, "", WriteThenRead([&] { return InsertProduct(values); }, ReadProducts));
+  ctx_.workers.Start([&ui, product = ProductFromFields(fields)] {
+    PostWriteOutcome(ui, kList, "", WriteThenRead([&] { return InsertProduct(product); }, ReadProducts));
   });
 }
 
@@ -85,8 +78,8 @@ void ProductsPage::Switch() {
   }
   // The status shown decides, even if the table has changed since.
   const char* next = (*product)[kStatusColumn] == kOn ? kOff : kOn;
-  ExecuteAndFill("修改商品状态失败，商品未更改：", "UPDATE spxx SET zt=? WHERE spid=?",
-                 {std::string(next), (*product)[kIdColumn]});
+  const std::string id = (*product)[kIdColumn];
+  WriteAndFill("修改商品状态失败，商品未更改：", [&] { return SetProductStatus(id, next); });
 }
 
 void ProductsPage::Import() {
@@ -97,8 +90,8 @@ void ProductsPage::Import() {
     ctx_.ui.ShowMessage(kNoticeTitle, "配置格式不正确，需要11个字段。", MessageButtons::Ok);
     return;
   }
-  SqlParams values(fields.begin(), fields.begin() + kProductConfigFields);
-  RefillList(ctx_.ui, kList, "", [&] { return InsertProduct(values); }, ReadProducts);
+  const Product product = ProductFromFields(fields);
+  RefillList(ctx_.ui, kList, "", [&] { return InsertProduct(product); }, ReadProducts);
 }
 
 void ProductsPage::Copy() {
@@ -124,7 +117,7 @@ void ProductsPage::Delete() {
   }
   std::string id = (*product)[kIdColumn];
   if (!ctx_.ui.ShowMessage(kNoticeTitle, "确定要删除选定商品吗？", MessageButtons::OkCancel)) return;
-  ExecuteAndFill("删除商品失败，商品未删除：", "DELETE FROM spxx WHERE spid=?", {id});
+  WriteAndFill("删除商品失败，商品未删除：", [&] { return DeleteProduct(id); });
 }
 
 }  // namespace quorvel

@@ -1,9 +1,9 @@
 #pragma once
 // Page 2, "商品信息": the products of table spxx, the new-product form and
 // the popup menu "商品菜单".
+#include <functional>
 #include <string>
 
-#include "storage/sql_value.h"
 #include "window/pages/page_context.h"
 
 namespace quorvel {
@@ -25,9 +25,9 @@ class ProductsPage {
   void Delete();
 
  private:
-  // Runs the statement and refills the list from the table; a failure shows
+  // Runs the write and refills the list from the table; a failure shows
   // `failure` and the reason.
-  void ExecuteAndFill(const std::string& failure, const std::string& sql, const SqlParams& params);
+  void WriteAndFill(const std::string& failure, const std::function<bool()>& write);
   PageContext& ctx_;
 };
 

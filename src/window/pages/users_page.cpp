@@ -1,6 +1,7 @@
 #include "window/pages/users_page.h"
 
 #include "points/points_book.h"
+#include "shop/users.h"
 #include "storage/database.h"
 #include "storage/transaction.h"
 #include "text/gbk_text.h"
@@ -16,18 +17,19 @@ constexpr int kWxidColumn = 1;
 constexpr int kNicknameColumn = 2;
 constexpr size_t kColumns = 6;
 
-const char kSelect[] = "SELECT wxid,name,jf,zt FROM yhxx";
-
 // Column "备注" stays empty: the table has nothing for it. With a search
 // part, only the users whose wxid or nickname holds it, as many as a search
 // lists; `more` tells whether some were left out.
 ListRead ReadUsers(const std::string& search, bool& more) {
   more = false;
-  if (search.empty()) return ReadListRows(std::string(kSelect) + " ORDER BY rowid", {}, 4);
+  if (search.empty()) {
+    const ListQuery all = UsersList();
+    return ReadListRows(all.select, all.params, all.columns);
+  }
+  const ListQuery matching = UsersSearch();
   ListRead read;
   ListRows found;
-  read.ok = FindListRows(std::string(kSelect) + " WHERE wxid LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\' ORDER BY rowid",
-                         search, 4, found, more, &read.error);
+  read.ok = FindListRows(matching.select, search, matching.columns, found, more, &read.error);
   read.rows = std::move(found);
   return read;
 }

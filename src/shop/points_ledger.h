@@ -1,0 +1,13 @@
+#pragma once
+// The points ledger as the operator reads it; only points writes it.
+#include <string>
+
+#include "shop/list_query.h"
+
+namespace quorvel {
+
+// One user's ledger rows, newest change first (rowid order is the order of
+// the changes): sj, lx, bd, ye, gl.
+ListQuery LedgerList(const std::string& wxid);
+
+}  // namespace quorvel

@@ -1,0 +1,57 @@
+#pragma once
+// The products: every statement on spxx is here. Call with PluginLock() held.
+#include <string>
+#include <vector>
+
+#include "shop/failure_words.h"
+#include "shop/list_query.h"
+
+namespace quorvel {
+
+// A product's status, as stored: only an enabled product is on the menu and
+// takes orders and results.
+inline constexpr char kProductOn[] = "开启";
+inline constexpr char kProductOff[] = "关闭";
+
+// One product as stored ("" for NULL); the table's column in each comment.
+struct Product {
+  std::string id;               // spid
+  std::string name;             // spmc
+  std::string price;            // spjg: points, as the operator typed them
+  std::string miniProgramMark;  // xcxbs: what an order's page path holds
+  std::string codeParameter;    // yqmcs: the page path's parameter holding the invitation code
+  std::string successMark;      // cgbs: in a fulfilment account's success result
+  std::string failureMark;      // sbbs: in its failure result
+  std::string codeLeft;         // yqmz: just before the code in a result
+  std::string codeRight;        // yqmy: just after it
+  std::string fulfilmentWxid;   // wxid: the account orders go to and results come from
+  std::string status;           // zt
+};
+
+// The number of fields of a product, in the table's column order.
+inline constexpr size_t kProductFields = 11;
+
+// A product from its fields in the table's column order (a missing field is "").
+Product ProductFromFields(const std::vector<std::string>& fields);
+
+// The enabled products in table order; false when they could not be read
+// (`products` is then untouched).
+bool ListEnabledProducts(std::vector<Product>& products);
+
+struct ProductAdded {
+  enum class Kind { Added, IdInUse, Failed } kind = Kind::Failed;
+  std::string reason;  // Failed: the database's reason (in `words` when given)
+};
+
+// Adds the product unless its id is in use: chat finds a product by its id,
+// so a second one of the same id (a double click does this) would be one
+// product twice.
+ProductAdded AddProduct(const Product& product, const FailureWords& words = nullptr);
+
+bool SetProductStatus(const std::string& id, const std::string& status);
+bool DeleteProduct(const std::string& id);
+
+// The products list: every column in table order.
+ListQuery ProductsList();
+
+}  // namespace quorvel
