@@ -228,12 +228,14 @@ screenshots: dist
 # The operator's guide as the release package holds it (the html beside
 # images/), in build/guide/: printed by headless Chromium to 使用说明.pdf and
 # to a PNG a page in build/guide/pages/. The pictures are build/screenshots'
-# own; `make screenshots` takes them when any the guide shows is missing.
+# own; `make screenshots` takes them when any the guide shows is missing (only
+# its 96-DPI set is shown: a failure after that set is reported, not fatal).
 # Chromium, poppler and the CJK fonts are installed here only, never for
 # `make test`.
 guide:
 	@scripts/setup guide
-	@docs/render-guide --pictures-present || $(MAKE) --no-print-directory screenshots
+	@docs/render-guide --pictures-present || $(MAKE) --no-print-directory screenshots || \
+	  echo "guide: make screenshots failed; the render checks for the pictures the guide shows"
 	@docs/render-guide
 
 demo: build-linux
