@@ -7,6 +7,7 @@
 #   make dist         the shipped library in dist/win32/
 #   make bench        the benchmarks, ratios against baselines of the same run
 #   make screenshots  pictures of the shipped library's window under wine
+#   make guide        the operator's guide (docs/使用说明.html) printed to PDF and PNG pages
 #   make fuzz / crash / load   the longer fuzz, crash-safety and load runs
 #   make list-memory  the memory a million-row list costs the shipped library under wine
 #   make clean        removes every tree the targets above build
@@ -27,7 +28,7 @@ STAGE := scripts/stage
 PLUGIN_SO := build/linux/bin/Quorvel系列.cat.so
 SHIPPED := dist/win32/Quorvel系列.cat.dll
 
-.PHONY: all setup build build-linux build-win32 build-win64 dist wine-prefix run demo bench screenshots clean
+.PHONY: all setup build build-linux build-win32 build-win64 dist wine-prefix run demo bench screenshots guide clean
 .PHONY: test test-stages test-linux test-wine test-asan test-tsan test-fuzz
 .PHONY: build-asan build-tsan build-fuzz fuzz crash load reliability-figures list-memory
 
@@ -224,6 +225,19 @@ list-memory: build-linux dist wine-prefix
 screenshots: dist
 	@scripts/screenshots
 
+# The operator's guide as the release package holds it (the html beside
+# images/), in build/guide/: printed by headless Chromium to 使用说明.pdf and
+# to a PNG a page in build/guide/pages/. The pictures are build/screenshots'
+# own; `make screenshots` takes them when any the guide shows is missing (only
+# its 96-DPI set is shown: a failure after that set is reported, not fatal).
+# Chromium, poppler and the CJK fonts are installed here only, never for
+# `make test`.
+guide:
+	@scripts/setup guide
+	@docs/render-guide --pictures-present || $(MAKE) --no-print-directory screenshots || \
+	  echo "guide: make screenshots failed; the render checks for the pictures the guide shows"
+	@docs/render-guide
+
 demo: build-linux
 	@scripts/make-demo demo
 
@@ -237,4 +251,4 @@ bench: build-linux
 clean:
 	rm -rf build/linux build/linux-asan build/linux-tsan build/fuzz build/win32 build/win64 \
 	  build/wineprefix build/wineprefix-screenshots build/wineprefix.lock build/screenshots \
-	  build/stages build/test-wine.log build/demo-start.txt dist demo
+	  build/stages build/test-wine.log build/demo-start.txt build/guide dist demo
