@@ -59,11 +59,13 @@ build-win64: setup
 build: build-linux build-win32 build-win64
 
 # The shipped library, checked: sixteen undecorated stdcall exports, no
-# MinGW runtime DLL imported. The wine tests load this very file.
+# MinGW runtime DLL imported, no mark of when or where it was built. The wine
+# tests load this very file.
 dist: build-win32
 	@mkdir -p dist/win32
 	@cp "build/win32/bin/Quorvel系列.cat.dll" dist/win32/
 	@scripts/check-dll "$(SHIPPED)" i686
+	@scripts/check-build-marks "$(SHIPPED)"
 	@echo "$(SHIPPED)"
 
 # The wine prefix the Windows tests run in (made once; slow the first time).
@@ -200,6 +202,7 @@ dist-only:
 	@mkdir -p dist/win32
 	@cp "build/win32/bin/Quorvel系列.cat.dll" dist/win32/
 	@scripts/check-dll "$(SHIPPED)" i686
+	@scripts/check-build-marks "$(SHIPPED)"
 
 # --- longer runs --------------------------------------------------------------
 # The crash test with more kills than `make test` makes and batches of
