@@ -5,6 +5,7 @@
 #   make test         every build and every test, stages side by side
 #   make build        the Linux, the i686 (shipped) and the x86_64 (test) builds, no tests
 #   make dist         the shipped library in dist/win32/
+#   make release      dist/Quorvel-<version>-win32.zip, the library proved reproducible
 #   make bench        the benchmarks, ratios against baselines of the same run
 #   make screenshots  pictures of the shipped library's window under wine
 #   make fuzz / crash / load   the longer fuzz, crash-safety and load runs
@@ -27,7 +28,7 @@ STAGE := scripts/stage
 PLUGIN_SO := build/linux/bin/Quorvel系列.cat.so
 SHIPPED := dist/win32/Quorvel系列.cat.dll
 
-.PHONY: all setup build build-linux build-win32 build-win64 dist wine-prefix run demo bench screenshots clean
+.PHONY: all setup build build-linux build-win32 build-win64 dist release wine-prefix run demo bench screenshots clean
 .PHONY: test test-stages test-linux test-wine test-asan test-tsan test-fuzz
 .PHONY: build-asan build-tsan build-fuzz fuzz crash load reliability-figures list-memory
 
@@ -67,6 +68,13 @@ dist: build-win32
 	@scripts/check-dll "$(SHIPPED)" i686
 	@scripts/check-build-marks "$(SHIPPED)"
 	@echo "$(SHIPPED)"
+
+# The release package dist/Quorvel-<version>-win32.zip: the library, the
+# manual, the pictures of the window, the notes of what changed and their
+# SHA-256 sums. Slow: it first builds the library twice from scratch and
+# compares (scripts/check-reproducible), then checks the zip it wrote.
+release: dist
+	@scripts/release
 
 # The wine prefix the Windows tests run in (made once; slow the first time).
 wine-prefix: setup
