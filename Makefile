@@ -5,6 +5,7 @@
 #   make test         every build and every test, stages side by side
 #   make build        the Linux, the i686 (shipped) and the x86_64 (test) builds, no tests
 #   make dist         the shipped library in dist/win32/
+#   make release      dist/Quorvel-<version>-win32.zip, the library proved reproducible
 #   make bench        the benchmarks, ratios against baselines of the same run
 #   make screenshots  pictures of the shipped library's window under wine
 #   make guide        the operator's guide (docs/使用说明.html) printed to PDF and PNG pages
@@ -28,7 +29,7 @@ STAGE := scripts/stage
 PLUGIN_SO := build/linux/bin/Quorvel系列.cat.so
 SHIPPED := dist/win32/Quorvel系列.cat.dll
 
-.PHONY: all setup build build-linux build-win32 build-win64 dist wine-prefix run demo bench screenshots guide clean
+.PHONY: all setup build build-linux build-win32 build-win64 dist release wine-prefix run demo bench screenshots guide clean
 .PHONY: test test-stages test-linux test-wine test-asan test-tsan test-fuzz
 .PHONY: build-asan build-tsan build-fuzz fuzz crash load reliability-figures list-memory
 
@@ -60,12 +61,21 @@ build-win64: setup
 build: build-linux build-win32 build-win64
 
 # The shipped library, checked: sixteen undecorated stdcall exports, no
-# MinGW runtime DLL imported. The wine tests load this very file.
+# MinGW runtime DLL imported, no mark of when or where it was built. The wine
+# tests load this very file.
 dist: build-win32
 	@mkdir -p dist/win32
 	@cp "build/win32/bin/Quorvel系列.cat.dll" dist/win32/
 	@scripts/check-dll "$(SHIPPED)" i686
+	@scripts/check-build-marks "$(SHIPPED)"
 	@echo "$(SHIPPED)"
+
+# The release package dist/Quorvel-<version>-win32.zip: the library, the
+# manual, the pictures of the window, the notes of what changed and their
+# SHA-256 sums. Slow: it first builds the library twice from scratch and
+# compares (scripts/check-reproducible), then checks the zip it wrote.
+release: dist
+	@scripts/release
 
 # The wine prefix the Windows tests run in (made once; slow the first time).
 wine-prefix: setup
@@ -201,6 +211,7 @@ dist-only:
 	@mkdir -p dist/win32
 	@cp "build/win32/bin/Quorvel系列.cat.dll" dist/win32/
 	@scripts/check-dll "$(SHIPPED)" i686
+	@scripts/check-build-marks "$(SHIPPED)"
 
 # --- longer runs --------------------------------------------------------------
 # The crash test with more kills than `make test` makes and batches of

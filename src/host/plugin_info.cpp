@@ -1,5 +1,7 @@
 #include "host/plugin_info.h"
 
+#include "host/version.h"
+
 namespace quorvel {
 
 namespace {
@@ -22,7 +24,7 @@ void FillPluginInfo(PluginInfo& info) {
   info.name = "Quorvel系列";
   info.author = "tovu";
   info.desc = "有问题可以联系作者tovu";
-  info.version = "1.0";
+  info.version = kQuorvelVersion;
   info.cover = CoverIcon();
   info.menuTitle = "面板";
   info.developerKey = "540367215";

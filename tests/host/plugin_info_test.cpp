@@ -2,6 +2,7 @@
 
 #include "host/base64.h"
 #include "host/plugin_info.h"
+#include "host/version.h"
 
 namespace quorvel {
 namespace {
@@ -51,6 +52,14 @@ TEST(PluginInfo, FillLeavesTheApiVersionAlone) {
   EXPECT_EQ(info.menuTitle, "面板");
   EXPECT_EQ(info.developerKey, "540367215");
   EXPECT_EQ(info.apiVersion, "4.0");
+}
+
+// The host lists the version set once in CMakeLists.txt, as the window's
+// title shows it: a literal here would stay behind at the next bump.
+TEST(PluginInfo, VersionIsTheProjectVersion) {
+  PluginInfo info;
+  FillPluginInfo(info);
+  EXPECT_EQ(info.version, kQuorvelVersion);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "host/version.h"
 #include "platform/code_page.h"
 #include "window/remote/window_driver.h"
 #include "window/controls/window_layout.h"
@@ -15,7 +16,7 @@ using Json = nlohmann::json;
 
 TEST(WindowLayoutTest, NamesAreUniqueAndEveryPlaceIsOnAPage) {
   const WindowLayout& layout = ManagementWindowLayout();
-  EXPECT_EQ(layout.title, "tovu转单插件 V1.0");
+  EXPECT_EQ(layout.title, std::string("tovu转单插件 V") + kQuorvelVersion);
   EXPECT_EQ(layout.width, 935);
   EXPECT_EQ(layout.height, 471);
   EXPECT_EQ(layout.pageCaptions,

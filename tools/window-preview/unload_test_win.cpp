@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "host/version.h"
+
 namespace {
 
 using EventInitFn = int(__stdcall*)(const char*);
@@ -94,9 +96,11 @@ int main() {
   menu();
   Pump(300);
   // This process's window: other tests may have theirs open at the same time.
+  const std::string version = quorvel::kQuorvelVersion;  // ASCII digits and dots
+  const std::wstring title = L"tovu转单插件 V" + std::wstring(version.begin(), version.end());
   HWND window = nullptr;
-  for (HWND w = FindWindowExW(nullptr, nullptr, nullptr, L"tovu转单插件 V1.0"); w && !window;
-       w = FindWindowExW(nullptr, w, nullptr, L"tovu转单插件 V1.0")) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, nullptr, title.c_str()); w && !window;
+       w = FindWindowExW(nullptr, w, nullptr, title.c_str())) {
     DWORD process = 0;
     GetWindowThreadProcessId(w, &process);
     if (process == GetCurrentProcessId()) window = w;

@@ -130,7 +130,7 @@ class Win32ControlsTest : public ::testing::Test {
 TEST_F(Win32ControlsTest, WindowAndTabAreAsLaidOut) {
   const WindowLayout& layout = ManagementWindowLayout();
   HWND window = Window();
-  EXPECT_EQ(TextOf(window), L"tovu转单插件 V1.0");
+  EXPECT_EQ(TextOf(window), Wide(layout.title));
   RECT box{};
   GetWindowRect(window, &box);
   EXPECT_EQ(box.left, 50);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/version.h"
 #include "text/gbk_text.h"
 #include "window/controls/reply_placeholders.h"
 
@@ -191,7 +192,7 @@ std::vector<ControlSpec> OrdersPage() {
 
 WindowLayout BuildLayout() {
   WindowLayout w;
-  w.title = "tovu转单插件 V1.0";
+  w.title = std::string("tovu转单插件 V") + kQuorvelVersion;
   w.x = 50;
   w.y = 50;
   w.width = 935;
