@@ -5,8 +5,9 @@
 
 #include "host/version.h"
 #include "platform/code_page.h"
-#include "window/remote/window_driver.h"
+#include "window/controls/control_names.h"
 #include "window/controls/window_layout.h"
+#include "window/remote/window_driver.h"
 #include "window_fixture.h"
 
 namespace quorvel {
@@ -124,6 +125,23 @@ TEST_F(ManagementWindowTest, DriverCarriesOutLinesAndReadsControls) {
   EXPECT_EQ(Drive({{"window", "close"}}), Json({{"ret", "done"}}));
   EXPECT_FALSE(window_->IsOpen());
   EXPECT_TRUE(Drive({{"window", "page"}, {"index", 1}}).contains("error"));
+}
+
+// A control the code names wrongly reads "" and writes nothing on the
+// operator's screen; the tests hear of it. The operator's own actions with a
+// wrong name are refused with a reason instead, and no slip of the code.
+TEST_F(ManagementWindowTest, TheCodesSlipsWithControlNamesAreKeptForTheTests) {
+  EXPECT_EQ(ui_->Text("编辑框_商品ID"), "");  // the layout's is 编辑框_商品id
+  ui_->SetChecked(ctl::kPointsRatioBox, true);  // an edit box, not a check box
+  EXPECT_EQ(ui_->RowCount(ctl::kOrderStatusBox), 0);
+  EXPECT_NE(ui_->OperateSetText("编辑框_不存在", "x"), "");
+  EXPECT_EQ(ui_->Text(ctl::kProductIdBox), "");  // right name and kind: no slip
+  const std::vector<std::string> slips = ui_->TakeSlips();
+  ASSERT_EQ(slips.size(), 3u);
+  EXPECT_EQ(slips[0], "no control 编辑框_商品ID");
+  EXPECT_EQ(slips[1], std::string(ctl::kPointsRatioBox) + " is not of the kind asked for");
+  EXPECT_EQ(slips[2], std::string(ctl::kOrderStatusBox) + " is not of the kind asked for");
+  EXPECT_TRUE(ui_->TakeSlips().empty());
 }
 
 TEST_F(ManagementWindowTest, DriverRefusesWhatTheWindowCannotDo) {

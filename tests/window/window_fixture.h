@@ -29,6 +29,7 @@ class WindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    ExpectNoSlips();
     window_.reset();
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     PluginDb().Close();
@@ -37,11 +38,19 @@ class WindowTest : public ::testing::Test {
 
   // A new window, as Menu makes one after the last was closed.
   void OpenWindow() {
+    ExpectNoSlips();
     window_.reset();
     auto controls = std::make_unique<HeadlessControls>();
     ui_ = controls.get();
     window_ = std::make_unique<ManagementWindow>(std::move(controls), dir_.Path().string());
     window_->Create();
+  }
+
+  // The window's code asked for no control its layout lacks, nor for one of
+  // another kind than it meant.
+  void ExpectNoSlips() {
+    if (!window_) return;
+    for (const std::string& slip : ui_->TakeSlips()) ADD_FAILURE() << "the window's code named a control wrongly: " << slip;
   }
 
   void Page(int index) { ASSERT_EQ(ui_->OperateSelectPage(index), ""); }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "window/controls/control_names.h"
+
 namespace quorvel {
 namespace {
 
@@ -89,6 +93,109 @@ TEST(WindowLayoutTest, CaptionBoundCountsCharacters) {
     EXPECT_EQ(CaptionBound(c.caption).width, c.width) << c.caption;
     EXPECT_EQ(CaptionBound(c.caption).height, 16);
   }
+}
+
+// Every name the window's code asks for is a control of its layout, of the
+// kind the code means: a constant misspelt or pointed at another control
+// fails here rather than reading "" on the operator's screen.
+TEST(WindowLayoutTest, EveryNamedControlIsInItsLayoutOfItsKind) {
+  const WindowLayout* main = &ManagementWindowLayout();
+  const WindowLayout* ledger = &PointsLedgerWindowLayout();
+  const WindowLayout* figures = &StatisticsWindowLayout();
+  struct Case {
+    const char* name;
+    ControlKind kind;
+    const WindowLayout* layout;
+  };
+  const Case cases[] = {
+      {ctl::kAdminIdBox, ControlKind::Edit, main},
+      {ctl::kPointsRatioBox, ControlKind::Edit, main},
+      {ctl::kCardShopAddressBox, ControlKind::Edit, main},
+      {ctl::kGroupKeywordBox, ControlKind::Edit, main},
+      {ctl::kGroupIdBox, ControlKind::Edit, main},
+      {ctl::kOrderTimeoutBox, ControlKind::Edit, main},
+      {ctl::kGreetingReplyBox, ControlKind::MultiLineEdit, main},
+      {ctl::kHelpReplyBox, ControlKind::MultiLineEdit, main},
+      {ctl::kTopUpReplyBox, ControlKind::MultiLineEdit, main},
+      {ctl::kOrderStartReplyBox, ControlKind::MultiLineEdit, main},
+      {ctl::kOrderSuccessReplyBox, ControlKind::MultiLineEdit, main},
+      {ctl::kOrderFailureReplyBox, ControlKind::MultiLineEdit, main},
+      {ctl::kGreetingReplyHint, ControlKind::Label, main},
+      {ctl::kHelpReplyHint, ControlKind::Label, main},
+      {ctl::kTopUpReplyHint, ControlKind::Label, main},
+      {ctl::kOrderStartReplyHint, ControlKind::Label, main},
+      {ctl::kOrderSuccessReplyHint, ControlKind::Label, main},
+      {ctl::kOrderFailureReplyHint, ControlKind::Label, main},
+      {ctl::kAutoCollectCheck, ControlKind::CheckBox, main},
+      {ctl::kAcceptFriendsCheck, ControlKind::CheckBox, main},
+      {ctl::kGroupKeywordCheck, ControlKind::CheckBox, main},
+      {ctl::kLoadDefaultsButton, ControlKind::Button, main},
+      {ctl::kSaveSettingsButton, ControlKind::Button, main},
+      {ctl::kBackUpNowButton, ControlKind::Button, main},
+      {ctl::kUsersList, ControlKind::List, main},
+      {ctl::kProductsList, ControlKind::List, main},
+      {ctl::kProductIdBox, ControlKind::Edit, main},
+      {ctl::kProductNameBox, ControlKind::Edit, main},
+      {ctl::kProductPriceBox, ControlKind::Edit, main},
+      {ctl::kMiniProgramMarkBox, ControlKind::Edit, main},
+      {ctl::kCodeParameterBox, ControlKind::Edit, main},
+      {ctl::kSuccessMarkBox, ControlKind::Edit, main},
+      {ctl::kFailureMarkBox, ControlKind::Edit, main},
+      {ctl::kCodeLeftBox, ControlKind::Edit, main},
+      {ctl::kCodeRightBox, ControlKind::Edit, main},
+      {ctl::kFulfilmentWxidBox, ControlKind::Edit, main},
+      {ctl::kAddProductButton, ControlKind::Button, main},
+      {ctl::kCardKeysList, ControlKind::List, main},
+      {ctl::kCardKeyFaceValueBox, ControlKind::Edit, main},
+      {ctl::kCardKeyCountBox, ControlKind::Edit, main},
+      {ctl::kGenerateCardKeysButton, ControlKind::Button, main},
+      {ctl::kCardKeyStatusBox, ControlKind::ComboBox, main},
+      {ctl::kCardKeyQueryFaceValueBox, ControlKind::Edit, main},
+      {ctl::kQueryCardKeysButton, ControlKind::Button, main},
+      {ctl::kOrdersList, ControlKind::List, main},
+      {ctl::kOrderStatusBox, ControlKind::ComboBox, main},
+      {ctl::kLedgerUserLabel, ControlKind::Label, ledger},
+      {ctl::kLedgerList, ControlKind::List, ledger},
+      {ctl::kFiguresList, ControlKind::List, figures},
+      {ctl::kPointsHeldLabel, ControlKind::Label, figures},
+      {ctl::kIncomeChart, ControlKind::BarChart, figures},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ControlSpec* spec = c.layout->Find(c.name);
+    ASSERT_NE(spec, nullptr);
+    EXPECT_EQ(spec->kind, c.kind);
+  }
+}
+
+// The columns the pages read are the ones whose headers say so.
+TEST(WindowLayoutTest, EveryNamedColumnHasItsHeader) {
+  const WindowLayout& layout = ManagementWindowLayout();
+  struct Case {
+    const char* list;
+    int column;
+    const char* header;
+  };
+  const Case cases[] = {
+      {ctl::kUsersList, col::users::kWxid, "微信id"},
+      {ctl::kUsersList, col::users::kNickname, "微信昵称"},
+      {ctl::kProductsList, col::products::kId, "商品id"},
+      {ctl::kProductsList, col::products::kStatus, "状态"},
+      {ctl::kCardKeysList, col::card_keys::kKey, "卡密"},
+      {ctl::kOrdersList, col::orders::kWxid, "微信id"},
+      {ctl::kOrdersList, col::orders::kNickname, "微信昵称"},
+      {ctl::kOrdersList, col::orders::kCode, "邀请码"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + " column " + std::to_string(c.column));
+    const ControlSpec* list = layout.Find(c.list);
+    ASSERT_NE(list, nullptr);
+    ASSERT_LT(static_cast<size_t>(c.column), list->columns.size());
+    EXPECT_EQ(list->columns[c.column].header, c.header);
+  }
+  EXPECT_EQ(layout.Find(ctl::kUsersList)->columns.size(), col::users::kCount);
+  EXPECT_EQ(layout.Find(ctl::kProductsList)->columns.size(), col::products::kCount);
+  EXPECT_EQ(layout.Find(ctl::kOrdersList)->columns.size(), col::orders::kCount);
 }
 
 }  // namespace

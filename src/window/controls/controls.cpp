@@ -1,6 +1,7 @@
 #include "window/controls/controls.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvel {
 
@@ -11,9 +12,34 @@ bool Controls::Create(const WindowLayout& layout) {
 
 const ControlSpec* Controls::Find(const std::string& name, std::initializer_list<ControlKind> kinds) const {
   const ControlSpec* design = Design(name);
+  const bool fits = design && (!kinds.size() || std::find(kinds.begin(), kinds.end(), design->kind) != kinds.end());
+  // The window's own code names only controls of its layout, of the kind it
+  // means: anything else is a slip in the code (a misspelt name would read ""
+  // and write nothing), kept for the tests to fail on. A name the layout
+  // holds but the closed window does not is no slip.
+  if (!fits && layout_) {
+    const ControlSpec* planned = layout_->Find(name);
+    if (!planned) {
+      std::lock_guard<std::mutex> lock(slipsMutex_);
+      slips_.push_back("no control " + name);
+    } else if (design) {
+      std::lock_guard<std::mutex> lock(slipsMutex_);
+      slips_.push_back(name + " is not of the kind asked for");
+    }
+  }
+  return fits ? design : nullptr;
+}
+
+const ControlSpec* Controls::FindForOperator(const std::string& name, std::initializer_list<ControlKind> kinds) const {
+  const ControlSpec* design = Design(name);
   if (!design) return nullptr;
   if (kinds.size() && std::find(kinds.begin(), kinds.end(), design->kind) == kinds.end()) return nullptr;
   return design;
+}
+
+std::vector<std::string> Controls::TakeSlips() {
+  std::lock_guard<std::mutex> lock(slipsMutex_);
+  return std::exchange(slips_, {});
 }
 
 std::string Controls::Missing(const std::string& what, const std::string& name) const {
@@ -231,21 +257,21 @@ std::string Controls::OperateSelectPage(int index) {
 }
 
 std::string Controls::OperateSetText(const std::string& control, const std::string& text) {
-  const ControlSpec* c = Find(control, {ControlKind::Edit, ControlKind::MultiLineEdit});
+  const ControlSpec* c = FindForOperator(control, {ControlKind::Edit, ControlKind::MultiLineEdit});
   if (!c) return Missing("an edit box", control);
   WriteText(*c, text);
   return "";
 }
 
 std::string Controls::OperateCheck(const std::string& control, bool checked) {
-  const ControlSpec* c = Find(control, {ControlKind::CheckBox});
+  const ControlSpec* c = FindForOperator(control, {ControlKind::CheckBox});
   if (!c) return Missing("a check box", control);
   WriteChecked(*c, checked);
   return "";
 }
 
 std::string Controls::OperateChoose(const std::string& control, int index) {
-  const ControlSpec* c = Find(control, {ControlKind::ComboBox});
+  const ControlSpec* c = FindForOperator(control, {ControlKind::ComboBox});
   if (!c) return Missing("a combo box", control);
   if (index < 0 || index >= static_cast<int>(c->items.size()))
     return control + " has no item " + std::to_string(index);
@@ -254,7 +280,7 @@ std::string Controls::OperateChoose(const std::string& control, int index) {
 }
 
 std::string Controls::OperateSelectRow(const std::string& list, int row) {
-  const ControlSpec* c = Find(list, {ControlKind::List});
+  const ControlSpec* c = FindForOperator(list, {ControlKind::List});
   if (!c) return Missing("a list", list);
   if (row < -1 || row >= static_cast<int>(ListRowsOf(*c).size()))
     return list + " has no row " + std::to_string(row);
@@ -263,14 +289,14 @@ std::string Controls::OperateSelectRow(const std::string& list, int row) {
 }
 
 std::string Controls::OperateClick(const std::string& button) {
-  const ControlSpec* c = Find(button, {ControlKind::Button});
+  const ControlSpec* c = FindForOperator(button, {ControlKind::Button});
   if (!c) return Missing("a button", button);
   ClickButton(*c);
   return "";
 }
 
 std::string Controls::OperateMenu(const std::string& list, const std::string& item) {
-  if (!Find(list, {ControlKind::List})) return Missing("a list", list);
+  if (!FindForOperator(list, {ControlKind::List})) return Missing("a list", list);
   const MenuSpec* menu = layout_ ? layout_->MenuOf(list) : nullptr;
   if (!menu) return list + " has no popup menu";
   if (!MenuHasAction(*menu, item) || !ChooseMenuItem(*menu, item)) return menu->name + " has no item " + item;

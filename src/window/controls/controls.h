@@ -185,6 +185,12 @@ class Controls {
   // when there was none. A real window runs them from its message loop anyway.
   bool RunPosted();
 
+  // The slips of the window's own code so far, taken: each name it asked for
+  // that the layout has not, or whose control is of another kind. Tests fail
+  // on any; the operator's actions below are not counted (their names come
+  // from outside and are answered with a reason).
+  std::vector<std::string> TakeSlips();
+
   // --- the operator's actions (simulator driver) ---------------------------------
   // Each returns "" or why the action cannot be done.
   std::string OperateSelectPage(int index);
@@ -255,8 +261,10 @@ class Controls {
 
  private:
   // Null when the control does not exist or is of another kind (any kind
-  // when `kinds` is empty).
+  // when `kinds` is empty). Find, for the window's own code, keeps the slips;
+  // FindForOperator, for the operator's actions, does not.
   const ControlSpec* Find(const std::string& name, std::initializer_list<ControlKind> kinds) const;
+  const ControlSpec* FindForOperator(const std::string& name, std::initializer_list<ControlKind> kinds) const;
   std::string Missing(const std::string& what, const std::string& name) const;
 
   std::function<void(const ControlEvent&)> handler_;
@@ -268,6 +276,9 @@ class Controls {
   std::deque<std::function<void()>> posted_;
   bool accepting_ = false;  // false while there is no window
   bool signalled_ = false;  // a wake-up is on its way
+
+  mutable std::mutex slipsMutex_;
+  mutable std::vector<std::string> slips_;
 };
 
 // The backend of this platform: native on Windows, headless elsewhere.

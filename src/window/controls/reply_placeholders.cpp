@@ -5,6 +5,7 @@
 #include "storage/settings.h"
 #include "text/gbk_text.h"
 #include "text/text_rules.h"
+#include "window/controls/control_names.h"
 #include "window/controls/window_layout.h"
 
 namespace quorvel {
@@ -59,18 +60,18 @@ std::string Joined(const std::vector<std::string>& words) {
 // failure). The session window/reply_placeholders sends each text for real.
 const std::vector<ReplyPlaceholders>& ReplyPlaceholderTable() {
   static const std::vector<ReplyPlaceholders> table = {
-      {"自动回复_添加好友", "编辑框_添加好友回复", "添加好友回复", "透明标签_添加好友回复可用", {}, kChatCommands},
-      {"自动回复_帮助", "编辑框_帮助回复", "帮助回复", "透明标签_帮助回复可用", {}, kChatCommands},
-      {"自动回复_充值", "编辑框_充值回复", "充值回复", "透明标签_充值回复可用", {"【发卡地址】"}, {}},
+      {"自动回复_添加好友", ctl::kGreetingReplyBox, "添加好友回复", ctl::kGreetingReplyHint, {}, kChatCommands},
+      {"自动回复_帮助", ctl::kHelpReplyBox, "帮助回复", ctl::kHelpReplyHint, {}, kChatCommands},
+      {"自动回复_充值", ctl::kTopUpReplyBox, "充值回复", ctl::kTopUpReplyHint, {"【发卡地址】"}, {}},
       {"自动回复_订单开始",
-       "编辑框_订单开始回复",
+       ctl::kOrderStartReplyBox,
        "订单开始回复",
-       "透明标签_订单开始回复可用",
+       ctl::kOrderStartReplyHint,
        {"【邀请码】", "【订单名称】", "【使用积分】", "【剩余积分】"},
        {}},
-      {"自动回复_订单成功", "编辑框_订单成功回复", "订单成功回复", "透明标签_订单成功回复可用",
+      {"自动回复_订单成功", ctl::kOrderSuccessReplyBox, "订单成功回复", ctl::kOrderSuccessReplyHint,
        {"【订单名称】", "【邀请码】"}, {}},
-      {"自动回复_订单失败", "编辑框_订单失败回复", "订单失败回复", "透明标签_订单失败回复可用",
+      {"自动回复_订单失败", ctl::kOrderFailureReplyBox, "订单失败回复", ctl::kOrderFailureReplyHint,
        {"【订单名称】", "【邀请码】"}, {}},
   };
   return table;

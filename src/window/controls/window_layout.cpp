@@ -4,6 +4,7 @@
 
 #include "host/version.h"
 #include "text/gbk_text.h"
+#include "window/controls/control_names.h"
 #include "window/controls/reply_placeholders.h"
 
 namespace quorvel {
@@ -57,37 +58,37 @@ std::vector<ControlSpec> SettingsPage() {
   std::vector<ControlSpec> controls = {
       Control(g, K::GroupBox, 0, "", "自动回复设置", 12, 34, 640, 360),
       Control("透明标签23", K::Label, 0, g, "添加好友回复：", 13, 23),
-      Control("编辑框_添加好友回复", K::MultiLineEdit, 0, g, "", 8, 42, 200, 108),
+      Control(ctl::kGreetingReplyBox, K::MultiLineEdit, 0, g, "", 8, 42, 200, 108),
       Control("透明标签20", K::Label, 0, g, "帮助回复：", 222, 23),
-      Control("编辑框_帮助回复", K::MultiLineEdit, 0, g, "", 217, 42, 200, 108),
+      Control(ctl::kHelpReplyBox, K::MultiLineEdit, 0, g, "", 217, 42, 200, 108),
       Control("透明标签19", K::Label, 0, g, "充值回复：", 430, 23),
-      Control("编辑框_充值回复", K::MultiLineEdit, 0, g, "", 426, 42, 200, 108),
+      Control(ctl::kTopUpReplyBox, K::MultiLineEdit, 0, g, "", 426, 42, 200, 108),
       Control("透明标签24", K::Label, 0, g, "订单开始回复：", 13, 189),
-      Control("编辑框_订单开始回复", K::MultiLineEdit, 0, g, "", 8, 208, 200, 108),
+      Control(ctl::kOrderStartReplyBox, K::MultiLineEdit, 0, g, "", 8, 208, 200, 108),
       Control("透明标签26", K::Label, 0, g, "订单成功回复：", 222, 189),
-      Control("编辑框_订单成功回复", K::MultiLineEdit, 0, g, "", 217, 208, 200, 108),
+      Control(ctl::kOrderSuccessReplyBox, K::MultiLineEdit, 0, g, "", 217, 208, 200, 108),
       Control("透明标签25", K::Label, 0, g, "订单失败回复：", 431, 189),
-      Control("编辑框_订单失败回复", K::MultiLineEdit, 0, g, "", 426, 208, 200, 108),
+      Control(ctl::kOrderFailureReplyBox, K::MultiLineEdit, 0, g, "", 426, 208, 200, 108),
       Control("透明标签14", K::Label, 0, "", "积分比例：1元 =", 665, 51),
-      Control("编辑框_积分比例", K::Edit, 0, "", "", 761, 48, 56, 25),
+      Control(ctl::kPointsRatioBox, K::Edit, 0, "", "", 761, 48, 56, 25),
       Control("透明标签15", K::Label, 0, "", "积分", 828, 51),
       Control("透明标签16", K::Label, 0, "", "发卡地址：", 665, 89),
-      Control("编辑框_发卡地址", K::Edit, 0, "", "", 730, 86, 170, 25),
+      Control(ctl::kCardShopAddressBox, K::Edit, 0, "", "", 730, 86, 170, 25),
       Control("透明标签12", K::Label, 0, "", "管理员ID：", 665, 124),
-      Control("编辑框_管理员id", K::Edit, 0, "", "", 730, 121, 170, 25),
+      Control(ctl::kAdminIdBox, K::Edit, 0, "", "", 730, 121, 170, 25),
       Control("透明标签27", K::Label, 0, "", "拉群关键词：", 665, 160),
-      Control("编辑框_拉群关键词", K::Edit, 0, "", "", 742, 155, 156, 25),
+      Control(ctl::kGroupKeywordBox, K::Edit, 0, "", "", 742, 155, 156, 25),
       Control("透明标签28", K::Label, 0, "", "指定拉群ID：", 665, 195),
-      Control("编辑框_拉群ID", K::Edit, 0, "", "", 742, 192, 156, 25),
+      Control(ctl::kGroupIdBox, K::Edit, 0, "", "", 742, 192, 156, 25),
       Control("透明标签29", K::Label, 0, "", "发送“本群ID”即可获取拉群ID", 706, 225),
-      Control("选择框_自动收款", K::CheckBox, 0, "", "是否自动收款", 681, 254, 95, 20),
-      Control("选择框_同意好友", K::CheckBox, 0, "", "自动同意好友", 787, 254, 95, 20),
-      Control("选择框_关键词拉群", K::CheckBox, 0, "", "关键词拉群", 681, 282, 95, 20),
-      Control("按钮_载入默认配置", K::Button, 0, "", "载入默认配置", 680, 312, 80, 28),
-      Control("按钮_保存配置", K::Button, 0, "", "保存配置", 797, 312, 80, 28),
-      Control("按钮_立即备份", K::Button, 0, "", "立即备份", 797, 352, 80, 28),
+      Control(ctl::kAutoCollectCheck, K::CheckBox, 0, "", "是否自动收款", 681, 254, 95, 20),
+      Control(ctl::kAcceptFriendsCheck, K::CheckBox, 0, "", "自动同意好友", 787, 254, 95, 20),
+      Control(ctl::kGroupKeywordCheck, K::CheckBox, 0, "", "关键词拉群", 681, 282, 95, 20),
+      Control(ctl::kLoadDefaultsButton, K::Button, 0, "", "载入默认配置", 680, 312, 80, 28),
+      Control(ctl::kSaveSettingsButton, K::Button, 0, "", "保存配置", 797, 312, 80, 28),
+      Control(ctl::kBackUpNowButton, K::Button, 0, "", "立即备份", 797, 352, 80, 28),
       Control("透明标签_订单超时小时", K::Label, 0, "", "订单超时（小时）：", 680, 395),
-      Control("编辑框_订单超时小时", K::Edit, 0, "", "", 797, 392, 80, 22),
+      Control(ctl::kOrderTimeoutBox, K::Edit, 0, "", "", 797, 392, 80, 22),
       Control("透明标签30", K::Label, 0, "", "", 24, 400, 620, 16),
   };
   // Under each reply box, in two lines of its width, what the text may hold.
@@ -103,7 +104,7 @@ std::vector<ControlSpec> SettingsPage() {
 
 std::vector<ControlSpec> UsersPage() {
   return {
-      ListControl("超级列表框_用户", 1, 4, 27, 914, 395,
+      ListControl(ctl::kUsersList, 1, 4, 27, 914, 395,
                   {{"序号", 50}, {"微信id", 180}, {"微信昵称", 130}, {"用户积分", 80}, {"用户状态", 80}, {"备注", 130}}),
   };
 }
@@ -111,7 +112,7 @@ std::vector<ControlSpec> UsersPage() {
 std::vector<ControlSpec> ProductsPage() {
   const std::string g = "分组框3";
   return {
-      ListControl("超级列表框_商品", 2, 4, 27, 914, 315,
+      ListControl(ctl::kProductsList, 2, 4, 27, 914, 315,
                   {{"序号", 50},
                    {"商品id", 50},
                    {"商品名称", 80},
@@ -129,26 +130,26 @@ std::vector<ControlSpec> ProductsPage() {
               "商品ID不要重复       商品ID不要重复           商品ID不要重复", 412, 1, 391, 16),
       Control(g, K::GroupBox, 2, "", "商品设置", 4, 344, 914, 80),
       Control("透明标签3", K::Label, 2, g, "商 品 ID：", 20, 20),
-      Control("编辑框_商品id", K::Edit, 2, g, "", 83, 18, 80, 22),
+      Control(ctl::kProductIdBox, K::Edit, 2, g, "", 83, 18, 80, 22),
       Control("透明标签4", K::Label, 2, g, "商品名称：", 167, 20),
-      Control("编辑框_商品名称", K::Edit, 2, g, "", 231, 18, 80, 22),
+      Control(ctl::kProductNameBox, K::Edit, 2, g, "", 231, 18, 80, 22),
       Control("透明标签5", K::Label, 2, g, "商品价格：", 315, 20),
-      Control("编辑框_商品价格", K::Edit, 2, g, "", 379, 18, 80, 22),
+      Control(ctl::kProductPriceBox, K::Edit, 2, g, "", 379, 18, 80, 22),
       Control("透明标签6", K::Label, 2, g, "程序标识：", 463, 20),
-      Control("编辑框_程序标识", K::Edit, 2, g, "", 529, 19, 80, 22),
+      Control(ctl::kMiniProgramMarkBox, K::Edit, 2, g, "", 529, 19, 80, 22),
       Control("透明标签13", K::Label, 2, g, "邀请码参数：", 613, 20),
-      Control("编辑框_邀请码参数", K::Edit, 2, g, "", 691, 19, 125, 22),
+      Control(ctl::kCodeParameterBox, K::Edit, 2, g, "", 691, 19, 125, 22),
       Control("透明标签7", K::Label, 2, g, "成功标识：", 20, 54),
-      Control("编辑框_成功标识", K::Edit, 2, g, "", 83, 51, 80, 22),
+      Control(ctl::kSuccessMarkBox, K::Edit, 2, g, "", 83, 51, 80, 22),
       Control("透明标签17", K::Label, 2, g, "失败标识：", 167, 54),
-      Control("编辑框_失败标识", K::Edit, 2, g, "", 231, 51, 80, 22),
+      Control(ctl::kFailureMarkBox, K::Edit, 2, g, "", 231, 51, 80, 22),
       Control("透明标签8", K::Label, 2, g, "邀请码左：", 315, 54),
-      Control("编辑框_邀请码左", K::Edit, 2, g, "", 379, 51, 80, 22),
+      Control(ctl::kCodeLeftBox, K::Edit, 2, g, "", 379, 51, 80, 22),
       Control("透明标签9", K::Label, 2, g, "邀请码右：", 463, 54),
-      Control("编辑框_邀请码右", K::Edit, 2, g, "", 529, 51, 80, 22),
+      Control(ctl::kCodeRightBox, K::Edit, 2, g, "", 529, 51, 80, 22),
       Control("透明标签10", K::Label, 2, g, "对接wxid：", 613, 54),
-      Control("编辑框_对接wxid", K::Edit, 2, g, "", 680, 51, 136, 22),
-      Control("按钮_添加商品", K::Button, 2, g, "添加商品", 832, 33, 76, 28),
+      Control(ctl::kFulfilmentWxidBox, K::Edit, 2, g, "", 680, 51, 136, 22),
+      Control(ctl::kAddProductButton, K::Button, 2, g, "添加商品", 832, 33, 76, 28),
   };
 }
 
@@ -156,27 +157,27 @@ std::vector<ControlSpec> CardKeysPage() {
   const std::string gen = "分组框1";
   const std::string query = "分组框2";
   return {
-      ListControl("超级列表框_卡密", 3, 4, 27, 914, 315,
+      ListControl(ctl::kCardKeysList, 3, 4, 27, 914, 315,
                   {{"序号", 50}, {"卡密", 150}, {"面额", 80}, {"状态", 60}, {"微信id", 180}, {"微信昵称", 130}}),
       Control(gen, K::GroupBox, 3, "", "生成卡密", 4, 344, 456, 80),
       Control("透明标签21", K::Label, 3, gen, "面额：", 101, 36),
-      Control("编辑框_卡密面额", K::Edit, 3, gen, "100", 141, 34, 40, 22),
+      Control(ctl::kCardKeyFaceValueBox, K::Edit, 3, gen, "100", 141, 34, 40, 22),
       Control("透明标签22", K::Label, 3, gen, "数量：", 185, 36),
-      Control("编辑框_生成卡密数量", K::Edit, 3, gen, "1", 225, 34, 40, 22),
-      Control("按钮_生成卡密", K::Button, 3, gen, "生成卡密", 282, 30, 60, 28),
+      Control(ctl::kCardKeyCountBox, K::Edit, 3, gen, "1", 225, 34, 40, 22),
+      Control(ctl::kGenerateCardKeysButton, K::Button, 3, gen, "生成卡密", 282, 30, 60, 28),
       Control(query, K::GroupBox, 3, "", "查询卡密", 468, 344, 450, 80),
       Control("透明标签1", K::Label, 3, query, "条件：", 85, 33),
-      Combo("组合框_卡密状态", 3, query, 123, 31, 63, 22, {"全部", "已使用", "未使用"}),
+      Combo(ctl::kCardKeyStatusBox, 3, query, 123, 31, 63, 22, {"全部", "已使用", "未使用"}),
       Control("透明标签2", K::Label, 3, query, "面额：", 190, 33),
-      Control("编辑框_查询面额", K::Edit, 3, query, "0", 230, 31, 40, 22),
-      Control("按钮_查询卡密", K::Button, 3, query, "查询卡密", 284, 27, 60, 28),
+      Control(ctl::kCardKeyQueryFaceValueBox, K::Edit, 3, query, "0", 230, 31, 40, 22),
+      Control(ctl::kQueryCardKeysButton, K::Button, 3, query, "查询卡密", 284, 27, 60, 28),
       Control("透明标签11", K::Label, 3, query, "如需查询所有卡密，面额填“0”", 128, 62),
   };
 }
 
 std::vector<ControlSpec> OrdersPage() {
   return {
-      Keyed(ListControl("超级列表框_订单", 4, 4, 27, 914, 315,
+      Keyed(ListControl(ctl::kOrdersList, 4, 4, 27, 914, 315,
                         {{"序号", 50},
                          {"微信id", 150},
                          {"微信昵称", 110},
@@ -186,7 +187,7 @@ std::vector<ControlSpec> OrdersPage() {
                          {"订单状态", 80},
                          {"订单创建时间", 190}})),
       Control("透明标签31", K::Label, 4, "", "订单状态下拉选择", 719, 351),
-      Combo("组合框_订单状态", 4, "", 828, 349, 88, 20, {"全部订单", "进行中订单", "已完成订单", "已失败订单", "超时订单"}),
+      Combo(ctl::kOrderStatusBox, 4, "", 828, 349, 88, 20, {"全部订单", "进行中订单", "已完成订单", "已失败订单", "超时订单"}),
   };
 }
 
@@ -207,18 +208,18 @@ WindowLayout BuildLayout() {
     w.controls.insert(w.controls.end(), page.begin(), page.end());
   w.menus = {
       {"用户菜单",
-       "超级列表框_用户",
+       ctl::kUsersList,
        {{"刷新用户", {}}, {"删除用户", {}}, {"积分明细", {}}, {"调整积分", {}}, {"查找用户", {}}}},
       {"商品菜单",
-       "超级列表框_商品",
+       ctl::kProductsList,
        {{"开启/关闭", {}}, {"一键配置", {}}, {"复制配置", {}}, {"刷新商品", {}}, {"删除商品", {}}}},
       {"卡密菜单",
-       "超级列表框_卡密",
+       ctl::kCardKeysList,
        {{"刷新卡密", {}},
         {"复制卡密", {}},
         {"删除操作", {{"删除已使用", {}}, {"删除未使用", {}}}},
         {"导出操作", {{"导出已使用", {}}, {"导出未使用", {}}}}}},
-      {"订单菜单", "超级列表框_订单",
+      {"订单菜单", ctl::kOrdersList,
        {{"查找订单", {}}, {"显示全部", {}}, {"手动完成", {}}, {"手动退款", {}}, {"经营统计", {}}}},
   };
   return w;
@@ -239,8 +240,8 @@ WindowLayout BuildPointsLedgerLayout() {
   w.tabHeight = 396;
   w.pageCaptions = {"积分明细"};
   w.controls = {
-      Control("标签_积分明细用户", K::Label, 0, "", "", 8, 30, 620, 18),
-      ListControl("超级列表框_积分明细", 0, 4, 52, 634, 338,
+      Control(ctl::kLedgerUserLabel, K::Label, 0, "", "", 8, 30, 620, 18),
+      ListControl(ctl::kLedgerList, 0, 4, 52, 634, 338,
                   {{"序号", 50}, {"时间", 160}, {"类型", 80}, {"变动", 90}, {"余额", 100}, {"关联", 150}}),
   };
   return w;
@@ -262,7 +263,7 @@ WindowLayout BuildStatisticsLayout() {
   w.tabHeight = 456;
   w.pageCaptions = {"经营统计"};
   w.controls = {
-      ListControl("超级列表框_经营统计", 0, 4, 27, 736, 112,
+      ListControl(ctl::kFiguresList, 0, 4, 27, 736, 112,
                   {{"时段", 60},
                    {"转账收入", 90},
                    {"卡密积分", 80},
@@ -272,9 +273,9 @@ WindowLayout BuildStatisticsLayout() {
                    {"进行中", 66},
                    {"扣除积分", 90},
                    {"退还积分", 90}}),
-      Control("标签_积分负债", K::Label, 0, "", "", 8, 146, 720, 18),
+      Control(ctl::kPointsHeldLabel, K::Label, 0, "", "", 8, 146, 720, 18),
       Control("透明标签_近30日转账收入", K::Label, 0, "", "近30日转账收入（元）", 8, 172),
-      Control("图表_近30日转账收入", K::BarChart, 0, "", "", 4, 192, 736, 258),
+      Control(ctl::kIncomeChart, K::BarChart, 0, "", "", 4, 192, 736, 258),
   };
   return w;
 }

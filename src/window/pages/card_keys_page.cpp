@@ -10,14 +10,13 @@
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "text/gbk_text.h"
+#include "window/controls/control_names.h"
 #include "window/pages/card_key_generator.h"
 #include "window/pages/table_rows.h"
 
 namespace quorvel {
 namespace {
 
-const char kList[] = "超级列表框_卡密";
-constexpr int kKeyColumn = 1;
 const char* const kUsed = kCardKeyUsed;
 const char* const kUnused = kCardKeyUnused;
 
@@ -52,11 +51,11 @@ std::string CardKeyFaceValueProblem(const std::string& faceValue) {
   return "";
 }
 
-void CardKeysPage::Fill() { ShowListRead(ctx_.ui, kList, ReadAllKeys()); }
+void CardKeysPage::Fill() { ShowListRead(ctx_.ui, ctl::kCardKeysList, ReadAllKeys()); }
 
 void CardKeysPage::Generate() {
-  int count = TextToInt(ctx_.ui.Text("编辑框_生成卡密数量"));
-  std::string face = ctx_.ui.Text("编辑框_卡密面额");
+  int count = TextToInt(ctx_.ui.Text(ctl::kCardKeyCountBox));
+  std::string face = ctx_.ui.Text(ctl::kCardKeyFaceValueBox);
   if (count > kMaxCardKeysPerBatch) {
     ctx_.ui.ShowMessage(kNoticeTitle, "每次最多生成" + std::to_string(kMaxCardKeysPerBatch) + "个卡密，请减少数量后再生成。",
                         MessageButtons::Ok);
@@ -75,11 +74,11 @@ void CardKeysPage::Generate() {
     // one transaction under it: all or none, and chat waits only for the write.
     std::vector<std::string> keys;
     if (!GenerateCardKeyTexts(count, keys)) {
-      PostWriteOutcome(ui, kList, "生成卡密失败，没有生成任何卡密：", {"无法生成随机数", {}});
+      PostWriteOutcome(ui, ctl::kCardKeysList, "生成卡密失败，没有生成任何卡密：", {"无法生成随机数", {}});
       return;
     }
     // A count of 0 or less stores nothing and still refills the list.
-    PostWriteOutcome(ui, kList, "生成卡密失败，没有生成任何卡密：", WriteThenRead(
+    PostWriteOutcome(ui, ctl::kCardKeysList, "生成卡密失败，没有生成任何卡密：", WriteThenRead(
         [&] {
           if (keys.empty()) return std::string();
           const NewCardKeys stored =
@@ -98,10 +97,10 @@ void CardKeysPage::Generate() {
 
 void CardKeysPage::Query() {
   ListQuery query;
-  if (!CardKeyQuery(ctx_.ui.ComboIndex("组合框_卡密状态"), ctx_.ui.Text("编辑框_查询面额"), query)) return;
+  if (!CardKeyQuery(ctx_.ui.ComboIndex(ctl::kCardKeyStatusBox), ctx_.ui.Text(ctl::kCardKeyQueryFaceValueBox), query)) return;
   Controls& ui = ctx_.ui;
   // A query that cannot run leaves the list as it is, and says why.
-  ctx_.workers.Start([&ui, query] { PostListRead(ui, kList, ReadKeys(query)); });
+  ctx_.workers.Start([&ui, query] { PostListRead(ui, ctl::kCardKeysList, ReadKeys(query)); });
 }
 
 void CardKeysPage::OnMenu(const std::string& item) {
@@ -114,24 +113,24 @@ void CardKeysPage::OnMenu(const std::string& item) {
 }
 
 void CardKeysPage::Refresh() {
-  if (ctx_.ui.SelectedRow(kList) >= 0) Fill();
+  if (ctx_.ui.SelectedRow(ctl::kCardKeysList) >= 0) Fill();
 }
 
 void CardKeysPage::CopyKey() {
-  std::optional<ListRow> row = SelectedListRow(ctx_.ui, kList, CardKeysList().columns + 1);
+  std::optional<ListRow> row = SelectedListRow(ctx_.ui, ctl::kCardKeysList, CardKeysList().columns + 1);
   if (!row) {
     ctx_.ui.ShowMessage(kNoticeTitle, "请选择要复制的卡密。", MessageButtons::Ok);
     return;
   }
-  ctx_.ui.SetClipboardText((*row)[kKeyColumn]);
+  ctx_.ui.SetClipboardText((*row)[col::card_keys::kKey]);
 }
 
 void CardKeysPage::DeleteByStatus(const std::string& status) {
   // Any selected row will do: the selection only enables the action.
-  if (ctx_.ui.SelectedRow(kList) < 0) return;
+  if (ctx_.ui.SelectedRow(ctl::kCardKeysList) < 0) return;
   std::string question = status == kUsed ? "确定要删除所有已使用卡密吗？" : "确定要删除所有未使用卡密吗？";
   if (!ctx_.ui.ShowMessage(kNoticeTitle, question, MessageButtons::OkCancel)) return;
-  RefillList(ctx_.ui, kList, "删除卡密失败，卡密未删除：",
+  RefillList(ctx_.ui, ctl::kCardKeysList, "删除卡密失败，卡密未删除：",
              [&] { return DeleteCardKeysOfStatus(status) ? std::string() : OperatorFailureReason(); }, ReadAllKeys);
 }
 

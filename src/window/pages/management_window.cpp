@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "storage/config_dir.h"
 #include "storage/database.h"
+#include "window/controls/control_names.h"
 #include "window/controls/window_layout.h"
 
 namespace quorvel {
@@ -54,29 +55,29 @@ void ManagementWindow::OnEvent(const ControlEvent& event) {
       OnPageChanged(event.index);
       break;
     case ControlEventKind::Click:
-      if (event.control == "按钮_保存配置") settings_.Save();
-      else if (event.control == "按钮_载入默认配置") settings_.FillDefaults();
-      else if (event.control == "按钮_立即备份") settings_.BackUpNow();
-      else if (event.control == "按钮_添加商品") products_.Add();
-      else if (event.control == "按钮_生成卡密") cardKeys_.Generate();
-      else if (event.control == "按钮_查询卡密") cardKeys_.Query();
+      if (event.control == ctl::kSaveSettingsButton) settings_.Save();
+      else if (event.control == ctl::kLoadDefaultsButton) settings_.FillDefaults();
+      else if (event.control == ctl::kBackUpNowButton) settings_.BackUpNow();
+      else if (event.control == ctl::kAddProductButton) products_.Add();
+      else if (event.control == ctl::kGenerateCardKeysButton) cardKeys_.Generate();
+      else if (event.control == ctl::kQueryCardKeysButton) cardKeys_.Query();
       break;
     case ControlEventKind::ComboChosen:
       // "组合框_卡密状态" has no handler: the query reads it when it runs.
-      if (event.control == "组合框_订单状态") orders_.Filter(event.index);
+      if (event.control == ctl::kOrderStatusBox) orders_.Filter(event.index);
       break;
     case ControlEventKind::MenuItem:
-      if (event.control == "超级列表框_用户" && event.item == "积分明细") ledger_.ShowSelectedUser(*ui_);
-      else if (event.control == "超级列表框_用户" && event.item == "调整积分") ledger_.RefreshUser(users_.AdjustPoints());
-      else if (event.control == "超级列表框_用户") users_.OnMenu(event.item);
-      else if (event.control == "超级列表框_商品") products_.OnMenu(event.item);
-      else if (event.control == "超级列表框_卡密") cardKeys_.OnMenu(event.item);
-      else if (event.control == "超级列表框_订单" && event.item == "经营统计") statistics_.Show(*ui_);
-      else if (event.control == "超级列表框_订单" && event.item == "手动完成")
+      if (event.control == ctl::kUsersList && event.item == "积分明细") ledger_.ShowSelectedUser(*ui_);
+      else if (event.control == ctl::kUsersList && event.item == "调整积分") ledger_.RefreshUser(users_.AdjustPoints());
+      else if (event.control == ctl::kUsersList) users_.OnMenu(event.item);
+      else if (event.control == ctl::kProductsList) products_.OnMenu(event.item);
+      else if (event.control == ctl::kCardKeysList) cardKeys_.OnMenu(event.item);
+      else if (event.control == ctl::kOrdersList && event.item == "经营统计") statistics_.Show(*ui_);
+      else if (event.control == ctl::kOrdersList && event.item == "手动完成")
         ledger_.RefreshUser(orders_.SettleSelected(ByHand::Complete));
-      else if (event.control == "超级列表框_订单" && event.item == "手动退款")
+      else if (event.control == ctl::kOrdersList && event.item == "手动退款")
         ledger_.RefreshUser(orders_.SettleSelected(ByHand::Refund));
-      else if (event.control == "超级列表框_订单") orders_.OnMenu(event.item);
+      else if (event.control == ctl::kOrdersList) orders_.OnMenu(event.item);
       break;
     case ControlEventKind::Closed:
       // Unsaved edits are dropped; nothing is written.
@@ -93,13 +94,13 @@ void ManagementWindow::OnEvent(const ControlEvent& event) {
 void ManagementWindow::OnPageChanged(int index) {
   switch (index) {
     case 1:
-      if (ui_->RowCount("超级列表框_用户") == 0) users_.Fill();
+      if (ui_->RowCount(ctl::kUsersList) == 0) users_.Fill();
       break;
     case 2:
-      if (ui_->RowCount("超级列表框_商品") == 0) products_.Fill();
+      if (ui_->RowCount(ctl::kProductsList) == 0) products_.Fill();
       break;
     case 3:
-      if (ui_->RowCount("超级列表框_卡密") == 0) cardKeys_.Fill();
+      if (ui_->RowCount(ctl::kCardKeysList) == 0) cardKeys_.Fill();
       break;
     case 4:
       orders_.ListAll();

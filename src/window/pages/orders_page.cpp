@@ -10,19 +10,14 @@
 #include "storage/sqlite_db.h"
 #include "text/gbk_text.h"
 #include "text/text_rules.h"
+#include "window/controls/control_names.h"
 #include "window/pages/list_search.h"
 
 namespace quorvel {
 namespace {
 
-const char kList[] = "超级列表框_订单";
-constexpr size_t kColumns = 8;  // shown: the position and seven texts; the rowid is the key of each row
-constexpr size_t kWxidColumn = 1;
-constexpr size_t kNicknameColumn = 2;
-constexpr size_t kCodeColumn = 5;
 // Items 1 to 3 of the status box.
 const char* const kStatuses[] = {kOrderInProgress, kOrderCompleted, kOrderFailed};
-const char kStatusBox[] = "组合框_订单状态";
 ListRead Read(const ListQuery& q) { return ReadListRows(q.select, q.params, q.columns); }
 
 // The rows of a search for `part`; `more` tells whether some were left out.
@@ -80,7 +75,7 @@ bool OrdersPage::ListAll() {
     search_.clear();
     shownStatus_ = 0;
   }
-  ShowListRead(ctx_.ui, kList, std::move(read));
+  ShowListRead(ctx_.ui, ctl::kOrdersList, std::move(read));
   return ok;
 }
 
@@ -93,12 +88,12 @@ void OrdersPage::Filter(int index) {
     ListRead read = Read(StatusQuery(index));
     ui.Post([this, &ui, index, read = std::move(read)]() mutable {
       if (!read.ok) {
-        ui.SetComboIndex(kStatusBox, shownStatus_);
+        ui.SetComboIndex(ctl::kOrderStatusBox, shownStatus_);
       } else {
         search_.clear();
         shownStatus_ = index;
       }
-      ShowListRead(ui, kList, std::move(read));
+      ShowListRead(ui, ctl::kOrdersList, std::move(read));
     });
   });
 }
@@ -108,7 +103,7 @@ void OrdersPage::OnMenu(const std::string& item) {
     Search();
   } else if (item == "显示全部") {
     // A list that could not be read is not all orders: the box stays.
-    if (ListAll()) ctx_.ui.SetComboIndex(kStatusBox, 0);
+    if (ListAll()) ctx_.ui.SetComboIndex(ctl::kOrderStatusBox, 0);
   }
 }
 
@@ -125,14 +120,14 @@ void OrdersPage::Search() {
   // A search that could not run has not looked: "not found" would be a false
   // answer, so the list and the status box stay as they were.
   if (!read.ok) {
-    ShowListRead(ctx_.ui, kList, std::move(read));
+    ShowListRead(ctx_.ui, ctl::kOrdersList, std::move(read));
     return;
   }
   search_ = part;
   shownStatus_ = 0;
   const bool none = read.rows.empty() && !part.empty();
-  ctx_.ui.SetRows(kList, std::move(read.rows));
-  ctx_.ui.SetComboIndex(kStatusBox, 0);
+  ctx_.ui.SetRows(ctl::kOrdersList, std::move(read.rows));
+  ctx_.ui.SetComboIndex(ctl::kOrderStatusBox, 0);
   if (none) {
     ctx_.ui.ShowMessage(kNoticeTitle, "没有找到邀请码、微信id或昵称含有“" + part + "”的订单。", MessageButtons::Ok);
   }
@@ -149,15 +144,15 @@ ListRead OrdersPage::ReadShownOrders() const {
 
 std::string OrdersPage::SettleSelected(ByHand action) {
   Controls& ui = ctx_.ui;
-  const int selected = ui.SelectedRow(kList);
-  const std::optional<ListRow> row = SelectedListRow(ui, kList, kColumns);
+  const int selected = ui.SelectedRow(ctl::kOrdersList);
+  const std::optional<ListRow> row = SelectedListRow(ui, ctl::kOrdersList, col::orders::kCount);
   int64_t rowid = 0;
-  if (!row || !RowidText(ui.RowKey(kList, selected), rowid)) {
+  if (!row || !RowidText(ui.RowKey(ctl::kOrdersList, selected), rowid)) {
     Tell(ui, "请选择要处理的订单。");
     return "";
   }
-  const std::string& wxid = (*row)[kWxidColumn];
-  const std::string& code = (*row)[kCodeColumn];
+  const std::string& wxid = (*row)[col::orders::kWxid];
+  const std::string& code = (*row)[col::orders::kCode];
   const std::string failure = std::string(ActionName(action)) + "失败，订单未改变：";
 
   // Read afresh: the list is only a snapshot, and the order may have ended since.
@@ -208,8 +203,8 @@ std::string OrdersPage::SettleSelected(ByHand action) {
       return "";
   }
   // The list shows the new state, with the same row still selected.
-  ShowListRead(ui, kList, ReadShownOrders());
-  ui.SetSelectedRow(kList, selected);
+  ShowListRead(ui, ctl::kOrdersList, ReadShownOrders());
+  ui.SetSelectedRow(ctl::kOrdersList, selected);
   if (action == ByHand::Refund && !done.refunded)
     Tell(ui, "订单已设为“已失败”，但该用户已被删除，没有退还积分。");
   if (!done.told)

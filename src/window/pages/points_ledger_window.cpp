@@ -5,6 +5,7 @@
 #include "points/points_book.h"
 #include "shop/points_ledger.h"
 #include "storage/sqlite_db.h"
+#include "window/controls/control_names.h"
 #include "window/pages/page_context.h"
 #include "window/pages/table_rows.h"
 #include "window/pages/side_window.h"
@@ -13,23 +14,18 @@
 namespace quorvel {
 namespace {
 
-const char kUsersList[] = "超级列表框_用户";
-constexpr int kWxidColumn = 1;
-constexpr size_t kUserColumns = 6;
-const char kLedgerList[] = "超级列表框_积分明细";
-const char kUserLabel[] = "标签_积分明细用户";
 
 }  // namespace
 
 PointsLedgerWindow::~PointsLedgerWindow() { Close(); }
 
 void PointsLedgerWindow::ShowSelectedUser(Controls& main) {
-  std::optional<ListRow> user = SelectedListRow(main, kUsersList, kUserColumns);
+  std::optional<ListRow> user = SelectedListRow(main, ctl::kUsersList, col::users::kCount);
   if (!user) {
     main.ShowMessage(kNoticeTitle, "请选择要查看的用户。", MessageButtons::Ok);
     return;
   }
-  const std::string wxid = (*user)[kWxidColumn];
+  const std::string wxid = (*user)[col::users::kWxid];
   ListRows rows;
   std::string balance, error;
   // A ledger that cannot be read says so; no window opens for it.
@@ -39,7 +35,7 @@ void PointsLedgerWindow::ShowSelectedUser(Controls& main) {
   }
   if (!OpenOrBringForward(ui_, PointsLedgerWindowLayout())) return;
   wxid_ = wxid;
-  nickname_ = (*user)[2];
+  nickname_ = (*user)[col::users::kNickname];
   Show(std::move(rows), balance);
 }
 
@@ -73,8 +69,8 @@ bool PointsLedgerWindow::ReadLedger(const std::string& wxid, ListRows& rows, std
 }
 
 void PointsLedgerWindow::Show(ListRows rows, const std::string& balance) {
-  ui_->SetText(kUserLabel, "微信id：" + wxid_ + "    昵称：" + nickname_ + "    当前积分：" + balance);
-  ui_->SetRows(kLedgerList, std::move(rows));
+  ui_->SetText(ctl::kLedgerUserLabel, "微信id：" + wxid_ + "    昵称：" + nickname_ + "    当前积分：" + balance);
+  ui_->SetRows(ctl::kLedgerList, std::move(rows));
 }
 
 void PointsLedgerWindow::Close() {

@@ -1,13 +1,13 @@
 #include "window/pages/products_page.h"
 
 #include "shop/products.h"
+#include "window/controls/control_names.h"
 #include "window/pages/product_config_line.h"
 #include "window/pages/table_rows.h"
 
 namespace quorvel {
 namespace {
 
-const char kList[] = "超级列表框_商品";
 const char kImportPrompt[] =
     "商品ID----商品名称----商品价格----小程序标识----邀请码参数----成功标识----失败标识----邀请码左----邀请码右----"
     "对接wxid----状态";
@@ -16,13 +16,10 @@ const char* const kOff = kProductOff;
 
 // The form's edit boxes, in column order (zt is not on the form).
 const char* const kFormBoxes[] = {
-    "编辑框_商品id",   "编辑框_商品名称", "编辑框_商品价格", "编辑框_程序标识", "编辑框_邀请码参数",
-    "编辑框_成功标识", "编辑框_失败标识", "编辑框_邀请码左", "编辑框_邀请码右", "编辑框_对接wxid",
+    ctl::kProductIdBox,   ctl::kProductNameBox, ctl::kProductPriceBox, ctl::kMiniProgramMarkBox, ctl::kCodeParameterBox,
+    ctl::kSuccessMarkBox, ctl::kFailureMarkBox, ctl::kCodeLeftBox, ctl::kCodeRightBox, ctl::kFulfilmentWxidBox,
 };
 
-constexpr int kIdColumn = 1;
-constexpr int kStatusColumn = 11;
-constexpr size_t kColumns = 12;
 
 ListRead ReadProducts() {
   const ListQuery q = ProductsList();
@@ -45,10 +42,10 @@ std::string Written(bool done) { return done ? "" : OperatorFailureReason(); }
 
 }  // namespace
 
-void ProductsPage::Fill() { ShowListRead(ctx_.ui, kList, ReadProducts()); }
+void ProductsPage::Fill() { ShowListRead(ctx_.ui, ctl::kProductsList, ReadProducts()); }
 
 void ProductsPage::WriteAndFill(const std::string& failure, const std::function<bool()>& write) {
-  RefillList(ctx_.ui, kList, failure, [&] { return Written(write()); }, ReadProducts);
+  RefillList(ctx_.ui, ctl::kProductsList, failure, [&] { return Written(write()); }, ReadProducts);
 }
 
 void ProductsPage::Add() {
@@ -58,7 +55,7 @@ void ProductsPage::Add() {
   Controls& ui = ctx_.ui;
   // The form keeps its texts whatever happens.
   ctx_.workers.Start([&ui, product = ProductFromFields(fields)] {
-    PostWriteOutcome(ui, kList, "", WriteThenRead([&] { return InsertProduct(product); }, ReadProducts));
+    PostWriteOutcome(ui, ctl::kProductsList, "", WriteThenRead([&] { return InsertProduct(product); }, ReadProducts));
   });
 }
 
@@ -71,14 +68,14 @@ void ProductsPage::OnMenu(const std::string& item) {
 }
 
 void ProductsPage::Switch() {
-  std::optional<ListRow> product = SelectedListRow(ctx_.ui, kList, kColumns);
+  std::optional<ListRow> product = SelectedListRow(ctx_.ui, ctl::kProductsList, col::products::kCount);
   if (!product) {
     ctx_.ui.ShowMessage(kNoticeTitle, "请选择要关闭的商品。", MessageButtons::Ok);
     return;
   }
   // The status shown decides, even if the table has changed since.
-  const char* next = (*product)[kStatusColumn] == kOn ? kOff : kOn;
-  const std::string id = (*product)[kIdColumn];
+  const char* next = (*product)[col::products::kStatus] == kOn ? kOff : kOn;
+  const std::string id = (*product)[col::products::kId];
   WriteAndFill("修改商品状态失败，商品未更改：", [&] { return SetProductStatus(id, next); });
 }
 
@@ -91,31 +88,31 @@ void ProductsPage::Import() {
     return;
   }
   const Product product = ProductFromFields(fields);
-  RefillList(ctx_.ui, kList, "", [&] { return InsertProduct(product); }, ReadProducts);
+  RefillList(ctx_.ui, ctl::kProductsList, "", [&] { return InsertProduct(product); }, ReadProducts);
 }
 
 void ProductsPage::Copy() {
-  std::optional<ListRow> product = SelectedListRow(ctx_.ui, kList, kColumns);
+  std::optional<ListRow> product = SelectedListRow(ctx_.ui, ctl::kProductsList, col::products::kCount);
   if (!product) {
     ctx_.ui.ShowMessage(kNoticeTitle, "请选择要复制的配置。", MessageButtons::Ok);
     return;
   }
-  std::vector<std::string> values(product->begin() + kIdColumn, product->begin() + kStatusColumn + 1);
+  std::vector<std::string> values(product->begin() + col::products::kId, product->begin() + col::products::kStatus + 1);
   ctx_.ui.SetClipboardText(JoinProductConfigLine(values));
   ctx_.ui.ShowMessage(kNoticeTitle, "复制成功", MessageButtons::Ok);
 }
 
 void ProductsPage::Refresh() {
-  if (ctx_.ui.SelectedRow(kList) >= 0) Fill();
+  if (ctx_.ui.SelectedRow(ctl::kProductsList) >= 0) Fill();
 }
 
 void ProductsPage::Delete() {
-  std::optional<ListRow> product = SelectedListRow(ctx_.ui, kList, kColumns);
+  std::optional<ListRow> product = SelectedListRow(ctx_.ui, ctl::kProductsList, col::products::kCount);
   if (!product) {
     ctx_.ui.ShowMessage(kNoticeTitle, "请选择要删除的商品。", MessageButtons::Ok);
     return;
   }
-  std::string id = (*product)[kIdColumn];
+  std::string id = (*product)[col::products::kId];
   if (!ctx_.ui.ShowMessage(kNoticeTitle, "确定要删除选定商品吗？", MessageButtons::OkCancel)) return;
   WriteAndFill("删除商品失败，商品未删除：", [&] { return DeleteProduct(id); });
 }

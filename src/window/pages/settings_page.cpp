@@ -12,6 +12,7 @@
 #include "storage/database.h"
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
+#include "window/controls/control_names.h"
 #include "window/controls/reply_placeholders.h"
 
 namespace quorvel {
@@ -24,19 +25,17 @@ struct Binding {
 
 // In the order the keys are written.
 const Binding kPlainTexts[] = {
-    {"编辑框_管理员id", "管理员id"},   {"编辑框_积分比例", "积分比例"}, {"编辑框_发卡地址", "发卡地址"},
-    {"编辑框_拉群关键词", "拉群关键词"}, {"编辑框_拉群ID", "拉群ID"},
+    {ctl::kAdminIdBox, "管理员id"},   {ctl::kPointsRatioBox, "积分比例"}, {ctl::kCardShopAddressBox, "发卡地址"},
+    {ctl::kGroupKeywordBox, "拉群关键词"}, {ctl::kGroupIdBox, "拉群ID"},
 };
 const Binding kSwitches[] = {
-    {"选择框_同意好友", "自动同意好友"},
-    {"选择框_自动收款", "自动收款"},
-    {"选择框_关键词拉群", "关键词拉群"},
+    {ctl::kAcceptFriendsCheck, "自动同意好友"},
+    {ctl::kAutoCollectCheck, "自动收款"},
+    {ctl::kGroupKeywordCheck, "关键词拉群"},
 };
 
-const char kPointsRatioBox[] = "编辑框_积分比例";
 
 // A number of hours: shown as the shop uses it, saved only when in range.
-const char kOrderTimeoutBox[] = "编辑框_订单超时小时";
 
 const char kOn[] = "真";
 const char kOff[] = "假";
@@ -58,7 +57,7 @@ void SettingsPage::Load() {
     for (const Binding& b : kSwitches) checks.emplace_back(b.control, ReadSetting(b.key) == kOn);
     // A file from before the setting, or a value edited out of range, shows
     // the hours the shop goes by: a save then keeps them.
-    texts.emplace_back(kOrderTimeoutBox, std::to_string(OrderTimeoutHours()));
+    texts.emplace_back(ctl::kOrderTimeoutBox, std::to_string(OrderTimeoutHours()));
   }
   for (auto& [control, text] : texts) ctx_.ui.SetText(control, text);
   for (auto& [control, on] : checks) ctx_.ui.SetChecked(control, on);
@@ -67,12 +66,12 @@ void SettingsPage::Load() {
 void SettingsPage::Save() {
   // Read as a transfer reads it: a ratio it cannot use leaves every transfer
   // unpaid.
-  if (!IsPositiveDecimal(FirstLine(ctx_.ui.Text(kPointsRatioBox)))) {
+  if (!IsPositiveDecimal(FirstLine(ctx_.ui.Text(ctl::kPointsRatioBox)))) {
     ctx_.ui.ShowMessage(kNoticeTitle, "积分比例须为大于0的数字（可以有小数），例如10或0.5。", MessageButtons::Ok);
     return;
   }
   int hours = 0;
-  if (!ParseOrderTimeoutHours(ctx_.ui.Text(kOrderTimeoutBox), hours)) {
+  if (!ParseOrderTimeoutHours(ctx_.ui.Text(ctl::kOrderTimeoutBox), hours)) {
     ctx_.ui.ShowMessage(kNoticeTitle, "订单超时小时须为1到720之间的整数。", MessageButtons::Ok);
     return;
   }
@@ -109,7 +108,7 @@ void FillDefaultSettings(Controls& ui) {
       if (std::string_view(r.key) == d.key) ui.SetText(r.control, d.value);
     for (const Binding& b : kSwitches)
       if (std::string_view(b.key) == d.key) ui.SetChecked(b.control, std::string_view(d.value) == kOn);
-    if (std::string_view(kOrderTimeoutKey) == d.key) ui.SetText(kOrderTimeoutBox, d.value);
+    if (std::string_view(kOrderTimeoutKey) == d.key) ui.SetText(ctl::kOrderTimeoutBox, d.value);
   }
 }
 

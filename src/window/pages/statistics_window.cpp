@@ -1,5 +1,6 @@
 #include "window/pages/statistics_window.h"
 
+#include "window/controls/control_names.h"
 #include "window/pages/page_context.h"
 #include "window/pages/side_window.h"
 #include "window/pages/table_rows.h"
@@ -55,9 +56,9 @@ void StatisticsWindow::Show(Controls& main) {
     return;
   }
   if (!OpenOrBringForward(ui_, StatisticsWindowLayout())) return;
-  ui_->SetRows("超级列表框_经营统计", StatisticsRows(figures));
-  ui_->SetText("标签_积分负债", LiabilityText(figures));
-  ui_->SetText("图表_近30日转账收入", IncomeChartText(figures));
+  ui_->SetRows(ctl::kFiguresList, StatisticsRows(figures));
+  ui_->SetText(ctl::kPointsHeldLabel, LiabilityText(figures));
+  ui_->SetText(ctl::kIncomeChart, IncomeChartText(figures));
 }
 
 void StatisticsWindow::Close() {

@@ -7,6 +7,7 @@
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
+#include "window/controls/control_names.h"
 #include "window/pages/list_snapshot.h"
 #include "window/pages/page_context.h"
 
@@ -44,8 +45,8 @@ const char* FaultWords(int code) {
 // What the operator calls each list.
 std::string ListName(const std::string& list) {
   static const std::pair<std::string_view, const char*> kNames[] = {
-      {"超级列表框_用户", "用户列表"},   {"超级列表框_商品", "商品列表"}, {"超级列表框_卡密", "卡密列表"},
-      {"超级列表框_订单", "订单列表"},   {"超级列表框_积分明细", "积分明细"},
+      {ctl::kUsersList, "用户列表"},   {ctl::kProductsList, "商品列表"}, {ctl::kCardKeysList, "卡密列表"},
+      {ctl::kOrdersList, "订单列表"},   {ctl::kLedgerList, "积分明细"},
   };
   for (const auto& [control, name] : kNames)
     if (control == list) return name;

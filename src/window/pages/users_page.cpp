@@ -5,6 +5,7 @@
 #include "storage/database.h"
 #include "storage/transaction.h"
 #include "text/gbk_text.h"
+#include "window/controls/control_names.h"
 #include "window/pages/list_search.h"
 #include "window/pages/points_adjust_dialog.h"
 #include "window/pages/table_rows.h"
@@ -12,10 +13,6 @@
 namespace quorvel {
 namespace {
 
-const char kList[] = "超级列表框_用户";
-constexpr int kWxidColumn = 1;
-constexpr int kNicknameColumn = 2;
-constexpr size_t kColumns = 6;
 
 // Column "备注" stays empty: the table has nothing for it. With a search
 // part, only the users whose wxid or nickname holds it, as many as a search
@@ -46,7 +43,7 @@ ListRead ReadUsers(const std::string& search = "") {
 void UsersPage::Fill() {
   ListRead read = ReadUsers();
   if (read.ok) search_.clear();
-  ShowListRead(ctx_.ui, kList, std::move(read));
+  ShowListRead(ctx_.ui, ctl::kUsersList, std::move(read));
 }
 
 void UsersPage::OnMenu(const std::string& item) {
@@ -58,11 +55,11 @@ void UsersPage::OnMenu(const std::string& item) {
 // With a search in effect the list may be empty, and there would be no row
 // to select: the refresh then shows every user all the same.
 void UsersPage::Refresh() {
-  if (ctx_.ui.SelectedRow(kList) >= 0 || !search_.empty()) Fill();
+  if (ctx_.ui.SelectedRow(ctl::kUsersList) >= 0 || !search_.empty()) Fill();
 }
 
 void UsersPage::Delete() {
-  std::optional<ListRow> user = SelectedListRow(ctx_.ui, kList, kColumns);
+  std::optional<ListRow> user = SelectedListRow(ctx_.ui, ctl::kUsersList, col::users::kCount);
   if (!user) {
     ctx_.ui.ShowMessage(kNoticeTitle, "请选择要删除的用户。", MessageButtons::Ok);
     return;
@@ -70,13 +67,13 @@ void UsersPage::Delete() {
   if (!ctx_.ui.ShowMessage(kNoticeTitle, "确定要删除选定用户吗？", MessageButtons::OkCancel)) return;
   // The ledger books the balance taken to 0 before the rows go.
   RefillList(
-      ctx_.ui, kList, "删除用户失败，用户未删除：",
+      ctx_.ui, ctl::kUsersList, "删除用户失败，用户未删除：",
       [&] {
         // A transaction of our own around the deletion's, so SQLite's reason
         // is still there to be read when it fails.
         Transaction tx(PluginDb());
         if (!tx.Active()) return OperatorFailureReason();
-        if (!DeleteUser((*user)[kWxidColumn]).Done() || !tx.Commit()) return OperatorFailureReason();
+        if (!DeleteUser((*user)[col::users::kWxid]).Done() || !tx.Commit()) return OperatorFailureReason();
         return std::string();
       },
       [this] { return ReadUsers(search_); });
@@ -94,28 +91,28 @@ void UsersPage::Search() {
   bool more = false;
   ListRead read = ReadUsers(part, more);
   if (!read.ok) {
-    ShowListRead(ctx_.ui, kList, std::move(read));  // says the list could not be read
+    ShowListRead(ctx_.ui, ctl::kUsersList, std::move(read));  // says the list could not be read
     return;
   }
   search_ = part;
   const bool none = read.rows.empty();
-  ctx_.ui.SetRows(kList, std::move(read.rows));
+  ctx_.ui.SetRows(ctl::kUsersList, std::move(read.rows));
   if (none) ctx_.ui.ShowMessage(kNoticeTitle, "没有找到微信id或昵称含有“" + part + "”的用户。", MessageButtons::Ok);
   if (more) ctx_.ui.ShowMessage(kNoticeTitle, TooManyFound("用户"), MessageButtons::Ok);
 }
 
 std::string UsersPage::AdjustPoints() {
-  const int selected = ctx_.ui.SelectedRow(kList);
-  std::optional<ListRow> user = SelectedListRow(ctx_.ui, kList, kColumns);
+  const int selected = ctx_.ui.SelectedRow(ctl::kUsersList);
+  std::optional<ListRow> user = SelectedListRow(ctx_.ui, ctl::kUsersList, col::users::kCount);
   if (!user) {
     ctx_.ui.ShowMessage(kNoticeTitle, "请选择要调整积分的用户。", MessageButtons::Ok);
     return "";
   }
-  const std::string wxid = (*user)[kWxidColumn];
-  if (!AskAndAdjustPoints(ctx_.ui, wxid, (*user)[kNicknameColumn])) return "";
+  const std::string wxid = (*user)[col::users::kWxid];
+  if (!AskAndAdjustPoints(ctx_.ui, wxid, (*user)[col::users::kNickname])) return "";
   // The list shows the new balance, with the same row still selected.
-  ShowListRead(ctx_.ui, kList, ReadUsers(search_));
-  ctx_.ui.SetSelectedRow(kList, selected);
+  ShowListRead(ctx_.ui, ctl::kUsersList, ReadUsers(search_));
+  ctx_.ui.SetSelectedRow(ctl::kUsersList, selected);
   return wxid;
 }
 
