@@ -3,6 +3,8 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "chat/kept_results_file.h"
@@ -160,11 +162,12 @@ void LoadFiledResults() {
     return;
   }
   auto& kept = Kept();
+  std::unordered_set<std::string> known;  // kept since the stop, in this process
+  for (const KeptResult& k : kept)
+    if (!k.id.empty()) known.insert(k.id);
   size_t added = 0;
   for (FiledResult& f : filed) {
-    bool known = false;
-    for (const KeptResult& k : kept) known = known || k.id == f.id;
-    if (known) continue;  // kept since the stop, in this process
+    if (!known.insert(f.id).second) continue;
     kept.push_back({std::move(f.result), true, f.id});
     ++added;
   }
@@ -175,8 +178,7 @@ void LoadFiledResults() {
   }
   if (added > 0)
     Host().AppendLogs("插件例子消息 | 读回暂存文件中的订单结果" + std::to_string(added) + "条，按到达顺序处理");
-  LoadSettings();
-  ApplyKept(GlobalSettings(), error);
+  ApplyPendingResults();
 }
 
 void ApplyPendingResults() {
