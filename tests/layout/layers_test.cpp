@@ -99,5 +99,32 @@ TEST(Layers, EveryIncludeUnderSrcReachesDown) {
   for (const std::string& v : violations) ADD_FAILURE() << v;
 }
 
+// SQLite's own header stays in storage: every other folder reaches the
+// database through storage's classes, so a failure is taken and worded in one
+// place.
+TEST(Layers, OnlyStorageIncludesSqlite) {
+  const std::filesystem::path src = QUORVEL_SOURCE_DIR;
+  const std::regex include(R"(^\s*#\s*include\s*[<"]sqlite3(ext)?\.h[>"])");
+  std::vector<std::string> outside;
+  int inStorage = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".inc")) continue;
+    const std::string relative = entry.path().lexically_relative(src).generic_string();
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!std::regex_search(line, include)) continue;
+      if (relative.rfind("storage/", 0) == 0) {
+        ++inStorage;
+      } else {
+        outside.push_back(relative);
+      }
+    }
+  }
+  EXPECT_GT(inStorage, 0) << "no file of src/storage includes SQLite: is the pattern still right?";
+  for (const std::string& file : outside) ADD_FAILURE() << file << " includes SQLite's header outside src/storage";
+}
+
 }  // namespace
 }  // namespace quorvel
