@@ -23,8 +23,6 @@ class BackgroundThread {
   bool Start(std::function<void()> work);
   // Waits until the thread has ended; at once when there is none.
   void Join();
-  // Started and not joined yet (it may have ended).
-  bool Joinable() const;
 
  private:
   struct Thread;

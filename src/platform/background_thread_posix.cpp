@@ -31,6 +31,4 @@ void BackgroundThread::Join() {
   if (thread_->thread.joinable()) thread_->thread.join();
 }
 
-bool BackgroundThread::Joinable() const { return thread_->thread.joinable(); }
-
 }  // namespace quorvel

@@ -70,6 +70,4 @@ void BackgroundThread::Join() {
   thread_->handle = nullptr;
 }
 
-bool BackgroundThread::Joinable() const { return thread_->handle != nullptr; }
-
 }  // namespace quorvel

@@ -79,11 +79,6 @@ SqliteDB& PluginDb() {
   return db.Get();
 }
 
-SqliteDataset& SharedDataset() {
-  static NeverDestroyed<SqliteDataset> dataset;
-  return dataset.Get();
-}
-
 std::string DatabaseFailureReason() {
   SqliteDB& db = PluginDb();
   if (!db.IsOpen()) return "数据库未打开";

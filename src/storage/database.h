@@ -1,17 +1,14 @@
 #pragma once
 // The database file "tovu.db" in the configuration directory, its four tables
-// and the process-wide connection and record set.
+// and the process-wide connection.
 #include <string>
 
 namespace quorvel {
 
 class SqliteDB;
-class SqliteDataset;
 
 // The one connection every part of the plug-in uses.
 SqliteDB& PluginDb();
-// The one shared record set of the window's card-key queries and orders filter.
-SqliteDataset& SharedDataset();
 
 // The four CREATE TABLE statements, in order, and the lookup indexes.
 extern const char* const kSchemaStatements[4];
