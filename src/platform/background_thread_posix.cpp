@@ -12,15 +12,11 @@ BackgroundThread::BackgroundThread() : thread_(std::make_unique<Thread>()) {}
 
 BackgroundThread::~BackgroundThread() { Join(); }
 
-bool BackgroundThread::Start(std::function<void()> work) {
+bool BackgroundThread::Start(std::function<void()> work, ThrowReport report) {
   if (thread_->thread.joinable()) return false;
   try {
-    thread_->thread = std::thread([work = std::move(work)] {
-      try {
-        work();
-      } catch (...) {
-      }
-    });
+    thread_->thread = std::thread(
+        [work = std::move(work), report = std::move(report)] { RunReportingThrows(work, report); });
   } catch (...) {
     return false;
   }
