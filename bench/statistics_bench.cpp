@@ -138,7 +138,7 @@ bool SumBalances(const char* sql) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   sqlite3* db = PluginDb().Handle();
   sqlite3_stmt* s = nullptr;
-  const bool ok = RegisterStoredPoints(db) && sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK &&
+  const bool ok = RegisterStoredPoints(PluginDb()) && sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK &&
                   sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) == int64_t{kUsers} * 100;
   sqlite3_finalize(s);
   return ok;

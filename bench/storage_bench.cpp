@@ -17,7 +17,6 @@
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
-#include "storage/sqlite_table.h"
 #include "storage/transaction.h"
 #include "recorder.h"
 #include "temp_dir.h"
@@ -132,11 +131,13 @@ void BM_BalanceUpdate_Ours(benchmark::State& state) {
   for (auto _ : state) {
     const std::string& id = ids[i++ % ids.size()];
     Transaction tx(db);
-    SqliteTable users;
+    SqliteDataset users;
     std::string jf;
-    bool ok = users.Open("yhxx", db) && users.Find("wxid=?", {id}) && users.ReadField("jf", jf) && users.Edit() &&
-              users.WriteField("jf", std::to_string(std::stoi(jf) + 1)) && users.Update();
+    int64_t rowid = 0;
+    bool ok = users.Open("SELECT rowid,jf FROM yhxx WHERE wxid=? ORDER BY rowid LIMIT 1", db, {id}) && users.Next() &&
+              users.ReadField(1, rowid) && users.ReadField(2, jf);
     users.Close();
+    ok = ok && db.Execute("UPDATE yhxx SET jf=? WHERE rowid=?", {std::to_string(std::stoi(jf) + 1), rowid});
     if (!ok || !tx.Commit()) state.SkipWithError("update failed");
   }
 }
@@ -218,9 +219,9 @@ void BM_ListCardKeys_Ours(benchmark::State& state) {
   SqliteDB db;
   OpenOurs(state, db, Data().listing);
   for (auto _ : state) {
-    SqliteTable keys;
+    SqliteDataset keys;
     std::vector<CardKeyRow> list;
-    if (!keys.Open("kmxx", db)) state.SkipWithError("open failed");
+    if (!keys.Open("SELECT * FROM kmxx ORDER BY rowid", db)) state.SkipWithError("open failed");
     while (keys.Next()) {
       CardKeyRow row;
       keys.ReadField("km", row.km);
@@ -290,7 +291,7 @@ int Summarise(const Recorder& r) {
     pass = false;
   } else {
     bool ok = listing->second < 1.0;
-    std::printf("%-44s %6.3f s  goal < 1 s    %s  (real time)\n", "ListCardKeys 100k rows through SqliteTable",
+    std::printf("%-44s %6.3f s  goal < 1 s    %s  (real time)\n", "ListCardKeys 100k rows through SqliteDataset",
                 listing->second, ok ? "PASS" : "FAIL");
     pass &= ok;
   }

@@ -7,8 +7,16 @@
 // destructor, run at the unload, waits for it.
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace quorvel {
+
+// Told what a piece of work threw (the exception's own words), on the thread
+// that ran it. Whatever it throws in turn is dropped.
+using ThrowReport = std::function<void(const std::string& what)>;
+
+// Runs the work; what it throws goes to `report` instead of further.
+void RunReportingThrows(const std::function<void()>& work, const ThrowReport& report) noexcept;
 
 class BackgroundThread {
  public:
@@ -19,12 +27,11 @@ class BackgroundThread {
   BackgroundThread& operator=(const BackgroundThread&) = delete;
 
   // Runs the work on a new thread. False when one started before has not been
-  // joined, or no thread could be made. Nothing the work throws leaves it.
-  bool Start(std::function<void()> work);
+  // joined, or no thread could be made. Nothing the work throws leaves it:
+  // it goes to `report`.
+  bool Start(std::function<void()> work, ThrowReport report = nullptr);
   // Waits until the thread has ended; at once when there is none.
   void Join();
-  // Started and not joined yet (it may have ended).
-  bool Joinable() const;
 
  private:
   struct Thread;

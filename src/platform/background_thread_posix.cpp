@@ -12,15 +12,11 @@ BackgroundThread::BackgroundThread() : thread_(std::make_unique<Thread>()) {}
 
 BackgroundThread::~BackgroundThread() { Join(); }
 
-bool BackgroundThread::Start(std::function<void()> work) {
+bool BackgroundThread::Start(std::function<void()> work, ThrowReport report) {
   if (thread_->thread.joinable()) return false;
   try {
-    thread_->thread = std::thread([work = std::move(work)] {
-      try {
-        work();
-      } catch (...) {
-      }
-    });
+    thread_->thread = std::thread(
+        [work = std::move(work), report = std::move(report)] { RunReportingThrows(work, report); });
   } catch (...) {
     return false;
   }
@@ -30,7 +26,5 @@ bool BackgroundThread::Start(std::function<void()> work) {
 void BackgroundThread::Join() {
   if (thread_->thread.joinable()) thread_->thread.join();
 }
-
-bool BackgroundThread::Joinable() const { return thread_->thread.joinable(); }
 
 }  // namespace quorvel

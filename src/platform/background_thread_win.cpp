@@ -7,6 +7,7 @@ namespace {
 
 struct Payload {
   std::function<void()> work;
+  ThrowReport report;
   HMODULE module = nullptr;
 };
 
@@ -15,10 +16,7 @@ DWORD WINAPI Run(void* parameter) {
   {
     std::unique_ptr<Payload> payload(static_cast<Payload*>(parameter));
     module = payload->module;
-    try {
-      payload->work();
-    } catch (...) {
-    }
+    RunReportingThrows(payload->work, payload->report);
   }
   // Lets go of the library and ends the thread in one call, so no code of
   // the library runs after its last reference is gone.
@@ -40,7 +38,7 @@ BackgroundThread::~BackgroundThread() {
   if (thread_->handle) CloseHandle(thread_->handle);
 }
 
-bool BackgroundThread::Start(std::function<void()> work) {
+bool BackgroundThread::Start(std::function<void()> work, ThrowReport report) {
   if (thread_->handle) return false;
   HMODULE module = nullptr;
   // A reference of the thread's own to the library this code is in.
@@ -48,7 +46,7 @@ bool BackgroundThread::Start(std::function<void()> work) {
     return false;
   std::unique_ptr<Payload> payload;
   try {
-    payload = std::make_unique<Payload>(Payload{std::move(work), module});
+    payload = std::make_unique<Payload>(Payload{std::move(work), std::move(report), module});
   } catch (...) {
     FreeLibrary(module);
     return false;
@@ -69,7 +67,5 @@ void BackgroundThread::Join() {
   CloseHandle(thread_->handle);
   thread_->handle = nullptr;
 }
-
-bool BackgroundThread::Joinable() const { return thread_->handle != nullptr; }
 
 }  // namespace quorvel

@@ -7,8 +7,6 @@
 
 namespace quorvel {
 
-bool FileExists(const std::string& path);
-
 // The reasons AppendToFile gives for the failures an operator can mend.
 inline constexpr char kNoPermission[] = "没有写入权限";
 inline constexpr char kNoFolder[] = "文件夹不存在";

@@ -62,12 +62,6 @@ bool WriteAll(int fd, const std::string& content) {
 
 }  // namespace
 
-bool FileExists(const std::string& path) {
-  std::string native;
-  struct stat st {};
-  return !path.empty() && NativePath(path, native) && stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool AppendToFile(const std::string& path, const std::string& bytes, std::string* error) {
   std::string native;
   if (!NativePath(path, native)) {

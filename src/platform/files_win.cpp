@@ -49,13 +49,6 @@ std::atomic<bool> flushesFail{false};
 
 }  // namespace
 
-bool FileExists(const std::string& path) {
-  std::wstring wide;
-  if (path.empty() || !GbkToWide(path, wide)) return false;
-  DWORD attrs = GetFileAttributesW(wide.c_str());
-  return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool AppendToFile(const std::string& path, const std::string& bytes, std::string* error) {
   std::wstring wide;
   if (!GbkToWide(path, wide)) {

@@ -48,10 +48,15 @@ bool WriteLedger(SqliteDB& db, const std::string& wxid, double change, const std
                     {wxid, NumberText(0.0 + change), balance, std::string(kind), reference, TimeText(NowLocal())});
 }
 
+void NoteFailure(PointsChange& change) {
+  change.failure = PluginDb().LastError();
+  change.error = DbErrorLogText(change.failure);
+}
+
 PointsChange Outcome(PointsOutcome outcome) {
   PointsChange change;
   change.outcome = outcome;
-  if (outcome == PointsOutcome::WriteFailed) change.error = DatabaseFailureReason();
+  if (outcome == PointsOutcome::WriteFailed) NoteFailure(change);
   return change;
 }
 
@@ -62,7 +67,7 @@ PointsChange Finish(bool ok, Transaction& tx, std::string balance) {
     change.outcome = PointsOutcome::Done;
     change.balance = std::move(balance);
   } else {
-    change.error = DatabaseFailureReason();
+    NoteFailure(change);
   }
   return change;
 }
@@ -78,7 +83,7 @@ Lookup FindUserPoints(const std::string& wxid, std::string& balance, std::string
   Account account;
   const Lookup found = FindAccount(PluginDb(), wxid, account);
   if (found == Lookup::Found) balance = account.balance;
-  if (found == Lookup::Failed) reason = DatabaseFailureReason();
+  if (found == Lookup::Failed) reason = DbErrorLogText(PluginDb().LastError());
   return found;
 }
 

@@ -9,7 +9,9 @@
 // whole) and commits by itself otherwise.
 #include <cstdint>
 #include <string>
+#include <utility>
 
+#include "storage/db_error.h"
 #include "storage/sqlite_dataset.h"
 
 namespace quorvel {
@@ -33,11 +35,16 @@ enum class PointsOutcome {
 };
 
 // What a change did: its outcome, the balance text written, and for
-// WriteFailed what the database said.
+// WriteFailed what the database said, taken at the failing call.
 struct PointsChange {
+  PointsChange() = default;
+  PointsChange(PointsOutcome o, std::string b, std::string e, DbError f = {})
+      : outcome(o), balance(std::move(b)), error(std::move(e)), failure(std::move(f)) {}
+
   PointsOutcome outcome = PointsOutcome::WriteFailed;
   std::string balance;
-  std::string error;
+  std::string error;  // the failure in the log's words
+  DbError failure;
   bool Done() const { return outcome == PointsOutcome::Done; }
 };
 

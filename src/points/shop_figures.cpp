@@ -1,7 +1,5 @@
 #include "points/shop_figures.h"
 
-#include <sqlite3.h>
-
 #include <mutex>
 
 #include "platform/code_page.h"
@@ -9,6 +7,7 @@
 #include "points/stored_points.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
+#include "storage/utf8_statement.h"
 
 namespace quorvel {
 namespace {
@@ -39,51 +38,39 @@ LocalDateTime CivilFromDays(int64_t z) {
   return date;
 }
 
-// Keeps the first failure's reason, read from the connection at once.
-void NoteFailure(const SqliteDB& db, FiguresFailure& failure) {
+// Keeps the first failure's reason, taken where it happened.
+void NoteFailure(const DbError& error, FiguresFailure& failure) {
   if (failure.code != 0 || !failure.text.empty()) return;
-  failure.code = db.ErrorCode();
-  failure.text = db.ErrorText();
+  failure.code = error.sqliteCode;
+  failure.text = error.sqliteText;
 }
 
-// One statement on the raw handle, its texts already UTF-8: the figures are
-// sums the database forms, and the day bounds are byte ranges. A failure to
-// prepare or to run is noted in `failure`.
+// One statement whose first row is all integers: the figures are sums the
+// database forms, and the day bounds are byte ranges of the UTF-8 times. A
+// failure to prepare or to run is noted in `failure`.
 class Statement {
  public:
-  Statement(const SqliteDB& db, const std::string& gbkSql, FiguresFailure& failure) : db_(db), failure_(failure) {
-    const std::string sql = GbkToUtf8Lossy(gbkSql);
-    if (sqlite3_prepare_v2(db.Handle(), sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) {
-      NoteFailure(db_, failure_);
-      sqlite3_finalize(stmt_);
-      stmt_ = nullptr;
-    }
+  Statement(SqliteDB& db, const std::string& gbkSql, FiguresFailure& failure) : stmt_(db, gbkSql), failure_(failure) {
+    if (!stmt_.Ok()) NoteFailure(stmt_.Failure(), failure_);
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
 
-  void Bind(int index, const std::string& utf8) {
-    if (stmt_) sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-  }
+  void Bind(int index, const std::string& utf8) { stmt_.BindText(index, utf8); }
   // The first row's integers, then ready to run again; false when it could not run.
   bool Row(std::vector<int64_t>& values) {
-    if (!stmt_) return false;
-    const bool ok = sqlite3_step(stmt_) == SQLITE_ROW;
+    const bool ok = stmt_.Next();
     if (ok) {
-      values.resize(static_cast<size_t>(sqlite3_column_count(stmt_)));
-      for (size_t i = 0; i < values.size(); ++i) values[i] = sqlite3_column_int64(stmt_, static_cast<int>(i));
+      values.resize(static_cast<size_t>(stmt_.Columns()));
+      for (size_t i = 0; i < values.size(); ++i) values[i] = stmt_.Integer(static_cast<int>(i));
     } else {
-      NoteFailure(db_, failure_);
+      NoteFailure(stmt_.Failure(), failure_);
     }
-    sqlite3_reset(stmt_);
+    stmt_.Rewind();
     return ok;
   }
 
  private:
-  const SqliteDB& db_;
+  Utf8Statement stmt_;
   FiguresFailure& failure_;
-  sqlite3_stmt* stmt_ = nullptr;
 };
 
 // A transfer's reference is the amount text as the host sent it, in yuan with
@@ -95,7 +82,7 @@ const char kTransferFen[] = "CAST(round(CAST(gl AS REAL)*100) AS INTEGER)";
 // text continues that prefix with a byte 0xFF.
 class DayReader {
  public:
-  DayReader(const SqliteDB& db, FiguresFailure& failure)
+  DayReader(SqliteDB& db, FiguresFailure& failure)
       : ledger_(db, std::string("SELECT ifnull(sum(CASE WHEN lx=?3 THEN ") + kTransferFen +
                         " END),0),ifnull(sum(CASE WHEN lx=?4 THEN CAST(bd AS INTEGER) END),0),"
                         "ifnull(sum(CASE WHEN lx=?5 THEN -CAST(bd AS INTEGER) END),0),"
@@ -138,7 +125,7 @@ class DayReader {
 };
 
 // One figure over all time: the statement's single integer, with ?1 bound.
-bool Total(const SqliteDB& db, const std::string& gbkSql, const std::string& gbkValue, int64_t& total,
+bool Total(SqliteDB& db, const std::string& gbkSql, const std::string& gbkValue, int64_t& total,
            FiguresFailure& failure) {
   Statement s(db, gbkSql, failure);
   if (!gbkValue.empty()) s.Bind(1, GbkToUtf8Lossy(gbkValue));
@@ -150,7 +137,7 @@ bool Total(const SqliteDB& db, const std::string& gbkSql, const std::string& gbk
 
 // All time, kind by kind and status by status, each from its index alone:
 // one pass over the whole ledger costs more than these together.
-bool ReadAllTime(const SqliteDB& db, PeriodFigures& f, FiguresFailure& failure) {
+bool ReadAllTime(SqliteDB& db, PeriodFigures& f, FiguresFailure& failure) {
   const std::string byKind = "SELECT ifnull(sum(CAST(bd AS INTEGER)),0) FROM jfmx WHERE lx=?1";
   const std::string byStatus = "SELECT count(*) FROM 订单列表 WHERE 状态=?1";
   int64_t charged = 0;
@@ -196,7 +183,7 @@ std::string YuanText(int64_t fen) {
 ShopFigures ReadShopFigures(const LocalDateTime& today) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   ShopFigures figures;
-  const SqliteDB& db = PluginDb();
+  SqliteDB& db = PluginDb();
   if (!db.IsOpen()) return figures;
   figures.failure.open = true;
   DayReader days(db, figures.failure);
@@ -212,8 +199,8 @@ ShopFigures ReadShopFigures(const LocalDateTime& today) {
   if (!ReadAllTime(db, figures.allTime, figures.failure)) return figures;
   // What users hold is counted as chat reads each balance, full-width or
   // past the 32-bit range as well.
-  if (!RegisterStoredPoints(db.Handle())) {
-    NoteFailure(db, figures.failure);
+  if (!RegisterStoredPoints(db)) {
+    NoteFailure(db.LastError(), figures.failure);
     return figures;
   }
   std::vector<int64_t> users;

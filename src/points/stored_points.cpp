@@ -1,23 +1,13 @@
 #include "points/stored_points.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <climits>
 
 #include "platform/code_page.h"
+#include "storage/sql_functions.h"
 #include "text/text_rules.h"
 
 namespace quorvel {
-namespace {
-
-void StoredPointsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  const auto bytes = static_cast<size_t>(sqlite3_value_bytes(argv[0]));
-  sqlite3_result_int64(context, text ? StoredPoints(std::string_view(text, bytes)) : 0);
-}
-
-}  // namespace
 
 int64_t StoredPoints(std::string_view utf8) {
   size_t i = 0;
@@ -36,9 +26,6 @@ int64_t StoredPoints(std::string_view utf8) {
   return std::min<int64_t>(magnitude, INT32_MAX);
 }
 
-bool RegisterStoredPoints(sqlite3* db) {
-  return sqlite3_create_function_v2(db, "stored_points", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                    nullptr, StoredPointsFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+bool RegisterStoredPoints(SqliteDB& db) { return RegisterIntegerFunction(db, "stored_points", StoredPoints); }
 
 }  // namespace quorvel

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <string_view>
 
-struct sqlite3;
-
 namespace quorvel {
+
+class SqliteDB;
 
 // Leading space and sign, then digits up to the first other character,
 // clamped to the 32-bit range; full-width forms count as their ASCII ones.
 int64_t StoredPoints(std::string_view utf8);
 
 // Makes "stored_points(x)" callable in SQL on this connection.
-bool RegisterStoredPoints(sqlite3* db);
+bool RegisterStoredPoints(SqliteDB& db);
 
 }  // namespace quorvel

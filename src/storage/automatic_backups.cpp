@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 
 #include "platform/background_thread.h"
 #include "storage/backup.h"
@@ -33,21 +34,14 @@ class Scheduler {
     // The one before has ended (it cleared running_ as its last work).
     thread_.Join();
     lastDay_ = DayNumber(now);
-    const bool started = thread_.Start([this, now] {
-      const BackupResult result = BackupDatabase(PluginDb(), CurrentConfigDir(), now);
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!result.written && !result.stopped) {
-        failures_.push_back(result.reason);
-        anyFailures_ = true;
-      }
-      running_ = false;
-    });
-    if (!started) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      failures_.push_back("无法启动备份线程");
-      anyFailures_ = true;
-      running_ = false;
-    }
+    const bool started = thread_.Start(
+        [this, now] {
+          const BackupResult result = BackupDatabase(PluginDb(), CurrentConfigDir(), now);
+          Ended(result.written || result.stopped ? "" : result.reason);
+        },
+        // A backup that threw has ended too: the next one may start.
+        [this](const std::string& what) { Ended("备份意外中断：" + what); });
+    if (!started) Ended("无法启动备份线程");
     return started;
   }
 
@@ -58,6 +52,16 @@ class Scheduler {
     failures.swap(failures_);
     anyFailures_ = false;
     return failures;
+  }
+
+  // The backup is over, having failed for `failure` unless it is "".
+  void Ended(const std::string& failure) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_ = false;  // first: keeping the reason may fail, ending may not
+    if (!failure.empty()) {
+      failures_.push_back(failure);
+      anyFailures_ = true;
+    }
   }
 
   void Join() {

@@ -1,10 +1,10 @@
 #include "storage/cached_statement.h"
 
-#include "storage/statement_cache.h"
+#include <utility>
 
 namespace quorvel {
 
-CachedStatement::CachedStatement(StatementCache* cache, sqlite3_stmt* stmt) : cache_(cache), stmt_(stmt) {}
+CachedStatement::CachedStatement(StatementLender* cache, sqlite3_stmt* stmt) : cache_(cache), stmt_(stmt) {}
 
 CachedStatement::~CachedStatement() { Reset(); }
 

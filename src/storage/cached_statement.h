@@ -7,7 +7,19 @@ struct sqlite3_stmt;
 
 namespace quorvel {
 
-class StatementCache;
+class CachedStatement;
+
+// Where a statement goes back to: the connection's cache.
+class StatementLender {
+ public:
+  // Takes the statement back from its owner, which becomes empty.
+  virtual void GiveBack(CachedStatement& owner) = 0;
+  // The statement changes owners: `to` takes `from`'s place.
+  virtual void Moved(CachedStatement& from, CachedStatement& to) = 0;
+
+ protected:
+  ~StatementLender() = default;
+};
 
 class CachedStatement {
  public:
@@ -25,9 +37,9 @@ class CachedStatement {
 
  private:
   friend class StatementCache;
-  CachedStatement(StatementCache* cache, sqlite3_stmt* stmt);
+  CachedStatement(StatementLender* cache, sqlite3_stmt* stmt);
 
-  StatementCache* cache_ = nullptr;
+  StatementLender* cache_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
 };
 

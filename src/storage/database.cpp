@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/never_destroyed.h"
+#include "storage/db_error.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
@@ -79,17 +80,7 @@ SqliteDB& PluginDb() {
   return db.Get();
 }
 
-SqliteDataset& SharedDataset() {
-  static NeverDestroyed<SqliteDataset> dataset;
-  return dataset.Get();
-}
-
-std::string DatabaseFailureReason() {
-  SqliteDB& db = PluginDb();
-  if (!db.IsOpen()) return "数据库未打开";
-  const std::string text = db.ErrorText();
-  return text.empty() ? "错误码" + std::to_string(db.ErrorCode()) : text;
-}
+std::string DatabaseFailureReason() { return DbErrorLogText(PluginDb().LastError()); }
 
 void OpenDatabase(const std::string& configDir) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());

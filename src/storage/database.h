@@ -1,17 +1,14 @@
 #pragma once
 // The database file "tovu.db" in the configuration directory, its four tables
-// and the process-wide connection and record set.
+// and the process-wide connection.
 #include <string>
 
 namespace quorvel {
 
 class SqliteDB;
-class SqliteDataset;
 
 // The one connection every part of the plug-in uses.
 SqliteDB& PluginDb();
-// The one shared record set of the window's card-key queries and orders filter.
-SqliteDataset& SharedDataset();
 
 // The four CREATE TABLE statements, in order, and the lookup indexes.
 extern const char* const kSchemaStatements[4];
@@ -22,7 +19,9 @@ extern const char* const kLedgerStatements[2];
 
 // Why PluginDb could not be read or written, in SQLite's words, or
 // "数据库未打开" when no file is open. Take it at once after the failure: a
-// rollback replaces it.
+// rollback replaces it. Kept for the callers that still read the connection's
+// last failure; to be removed once each takes the DbError of its own call
+// (PluginDb().LastError() there, worded by DbErrorLogText).
 std::string DatabaseFailureReason();
 
 // The business figures' indexes, made after the ledger: the ledger and the

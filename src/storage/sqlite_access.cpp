@@ -31,7 +31,29 @@ void CopyBlob(const void* data, int bytes, Blob& out) {
   out.assign(begin, begin + bytes);
 }
 
+// Error messages are handed out cut to 199 bytes.
+constexpr size_t kErrorTextBytes = 199;
+
 }  // namespace
+
+DbError ErrorOf(sqlite3* handle) {
+  if (!handle) return NotOpenError();
+  return MakeDbError(sqlite3_extended_errcode(handle), SqliteWords(sqlite3_errmsg(handle)));
+}
+
+std::string SqliteWords(const char* utf8Message) {
+  if (!utf8Message) return "";
+  std::string message = utf8Message;
+  if (EqualIgnoringAsciiCase(message, "not an error")) return "";
+  if (message.size() > kErrorTextBytes) {
+    size_t cut = kErrorTextBytes;
+    while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) --cut;
+    message.resize(cut);
+  }
+  std::string text;
+  FromUtf8(message.data(), message.size(), text);
+  return text;
+}
 
 bool ToUtf8(const std::string& gbk, std::string& utf8) {
   // Most texts (wxids, numbers, keys, statements) are plain ASCII.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "storage/cached_statement.h"
+#include "storage/db_error.h"
 #include "storage/sql_value.h"
 
 struct sqlite3;
@@ -38,6 +39,13 @@ bool FromUtf8(const char* utf8, size_t size, std::string& gbk);
 bool BindValue(sqlite3_stmt* stmt, int index, const SqlValue& value);
 // Binds params to the parameters first, first+1, ...
 bool BindParams(sqlite3_stmt* stmt, const SqlParams& params, int first = 1);
+
+// The connection's last failure as SQLite recorded it; NotOpen without a
+// connection, kind None after a success.
+DbError ErrorOf(sqlite3* handle);
+// SQLite's message in GBK, cut to 199 bytes at a character boundary so the cut
+// text still converts; "" for SQLite's "not an error".
+std::string SqliteWords(const char* utf8Message);
 
 // Column names compare in UTF-8, where a byte below 0x80 is always a whole
 // character, so folding ASCII case never touches part of a Chinese character.

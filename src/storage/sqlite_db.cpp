@@ -13,10 +13,6 @@ namespace quorvel {
 
 namespace {
 
-// Error messages are handed out cut to 199 bytes, at a character boundary so
-// the cut text still converts.
-constexpr size_t kErrorTextBytes = 199;
-
 bool IsMemoryPath(const std::string& path) {
   return path.empty() || EqualIgnoringAsciiCase(path, ":memory:");
 }
@@ -106,19 +102,9 @@ int64_t SqliteDB::LastInsertRowid() const { return db_ ? sqlite3_last_insert_row
 
 int SqliteDB::ErrorCode() const { return db_ ? sqlite3_errcode(db_) : 0; }
 
-std::string SqliteDB::ErrorText() const {
-  if (!db_) return "";
-  std::string message = sqlite3_errmsg(db_);
-  if (EqualIgnoringAsciiCase(message, "not an error")) return "";
-  if (message.size() > kErrorTextBytes) {
-    size_t cut = kErrorTextBytes;
-    while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) --cut;
-    message.resize(cut);
-  }
-  std::string text;
-  FromUtf8(message.data(), message.size(), text);
-  return text;
-}
+std::string SqliteDB::ErrorText() const { return db_ ? SqliteWords(sqlite3_errmsg(db_)) : ""; }
+
+DbError SqliteDB::LastError() const { return ErrorOf(db_); }
 
 sqlite3* SqliteDB::Handle() const { return db_; }
 

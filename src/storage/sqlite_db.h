@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/db_error.h"
 #include "storage/sql_value.h"
 
 struct sqlite3;
@@ -54,6 +55,9 @@ class SqliteDB {
 
   int ErrorCode() const;
   std::string ErrorText() const;
+  // The last failure on the connection, as SQLite recorded it; NotOpen
+  // without a connection. Take it at once after the failing call.
+  DbError LastError() const;
   // The rowid of the row the last successful INSERT made; 0 when none.
   int64_t LastInsertRowid() const;
 

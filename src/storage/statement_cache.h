@@ -15,7 +15,7 @@ struct sqlite3_stmt;
 
 namespace quorvel {
 
-class StatementCache {
+class StatementCache final : private StatementLender {
  public:
   StatementCache() = default;
   ~StatementCache();
@@ -37,9 +37,8 @@ class StatementCache {
   size_t LentCount() const;
 
  private:
-  friend class CachedStatement;
-  void GiveBack(CachedStatement& owner);
-  void Moved(CachedStatement& from, CachedStatement& to);
+  void GiveBack(CachedStatement& owner) override;
+  void Moved(CachedStatement& from, CachedStatement& to) override;
 
   mutable std::mutex mutex_;  // guards the two lists, not the connection
   sqlite3* db_ = nullptr;

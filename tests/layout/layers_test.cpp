@@ -145,9 +145,6 @@ TEST(Layers, FindingSqlInLiterals) {
 
 TEST(Layers, FeatureFoldersHoldNoSql) {
   const std::filesystem::path src = QUORVEL_SOURCE_DIR;
-  // The list copies on disk are the window's last statements of their own,
-  // on their way down to storage.
-  const std::vector<std::string> pending = {"window/pages/list_snapshot.cpp"};
   std::vector<std::string> found;
   int files = 0;
   for (const char* folder : {"chat", "payments", "window", "boundary"}) {
@@ -155,7 +152,6 @@ TEST(Layers, FeatureFoldersHoldNoSql) {
       const std::string ext = entry.path().extension().string();
       if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".inc")) continue;
       const std::string relative = entry.path().lexically_relative(src).generic_string();
-      if (std::find(pending.begin(), pending.end(), relative) != pending.end()) continue;
       ++files;
       std::ifstream in(entry.path(), std::ios::binary);
       const std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -260,6 +256,33 @@ TEST(Layers, WindowsHeadersOnlyInTheNativeRooms) {
     }
   }
   EXPECT_GT(seen, 5) << "no Win32 header found under " << src;
+}
+
+// SQLite's own header stays in storage: every other folder reaches the
+// database through storage's classes, so a failure is taken and worded in one
+// place.
+TEST(Layers, OnlyStorageIncludesSqlite) {
+  const std::filesystem::path src = QUORVEL_SOURCE_DIR;
+  const std::regex include(R"(^\s*#\s*include\s*[<"]sqlite3(ext)?\.h[>"])");
+  std::vector<std::string> outside;
+  int inStorage = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".inc")) continue;
+    const std::string relative = entry.path().lexically_relative(src).generic_string();
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!std::regex_search(line, include)) continue;
+      if (relative.rfind("storage/", 0) == 0) {
+        ++inStorage;
+      } else {
+        outside.push_back(relative);
+      }
+    }
+  }
+  EXPECT_GT(inStorage, 0) << "no file of src/storage includes SQLite: is the pattern still right?";
+  for (const std::string& file : outside) ADD_FAILURE() << file << " includes SQLite's header outside src/storage";
 }
 
 }  // namespace

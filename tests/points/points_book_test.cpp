@@ -121,6 +121,7 @@ TEST_F(PointsBookTest, WithoutADatabaseALookupFailsAndNoChangeIsMade) {
   const PointsChange credit = CreditPoints("u1", "A", 5, "5", kLedgerTransfer, "1");
   EXPECT_EQ(credit.outcome, PointsOutcome::WriteFailed);
   EXPECT_EQ(credit.error, "数据库未打开");
+  EXPECT_EQ(credit.failure.kind, DbErrorKind::NotOpen);
   // Not "no user": the user may well have a row that could not be read.
   EXPECT_EQ(ChargeOrder("u1", "5", "C").outcome, PointsOutcome::WriteFailed);
   EXPECT_EQ(RefundOrder("u1", "5", "C").outcome, PointsOutcome::WriteFailed);
@@ -199,6 +200,8 @@ TEST_F(PointsBookTest, ABalanceIsNotChangedWhenItsLedgerRowCannotBeWritten) {
   const PointsChange refused = CreditPoints("u1", "A", 5, "5", kLedgerTransfer, "1");
   EXPECT_EQ(refused.outcome, PointsOutcome::WriteFailed);
   EXPECT_EQ(refused.error, "no such table: jfmx");  // the reason survives the rollback
+  EXPECT_EQ(refused.failure.kind, DbErrorKind::Other);
+  EXPECT_EQ(DbErrorOperatorText(refused.failure), "no such table: jfmx");
   EXPECT_EQ(CreditPoints("u2", "B", 5, "5", kLedgerTransfer, "1").outcome, PointsOutcome::WriteFailed);
   EXPECT_EQ(ChargeOrder("u1", "10", "C").outcome, PointsOutcome::WriteFailed);
   EXPECT_EQ(DeleteUser("u1").outcome, PointsOutcome::WriteFailed);

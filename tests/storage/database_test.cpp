@@ -17,7 +17,6 @@
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
-#include "storage/sqlite_table.h"
 #include "storage/transaction.h"
 #include "temp_dir.h"
 
@@ -42,7 +41,6 @@ class DatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override { ConfigDir() = dir.Dir(); }
   void TearDown() override {
-    SharedDataset().Close();
     PluginDb().Close();
     ConfigDir().clear();
   }
@@ -66,11 +64,12 @@ class DatabaseTest : public ::testing::Test {
   static bool Increment(SqliteDB& db, const std::string& wxid) {
     Transaction tx(db);
     if (!tx.Active()) return false;
-    SqliteTable users;
+    SqliteDataset users;
     std::string jf;
-    if (!users.Open("yhxx", db) || !users.Find("wxid=?", {wxid}) || !users.ReadField("jf", jf)) return false;
-    if (!users.Edit() || !users.WriteField("jf", std::to_string(std::stoi(jf) + 1)) || !users.Update()) return false;
+    if (!users.Open("SELECT jf FROM yhxx WHERE wxid=?", db, {wxid}) || !users.Next() || !users.ReadField(1, jf))
+      return false;
     users.Close();
+    if (!db.Execute("UPDATE yhxx SET jf=? WHERE wxid=?", {std::to_string(std::stoi(jf) + 1), wxid})) return false;
     return tx.Commit();
   }
 
@@ -104,8 +103,8 @@ TEST_F(DatabaseTest, ANewFileGetsTheFourTablesTheLedgerAndTheIndexes) {
             "idx_order_time 订单列表(时间),"
             "idx_order_time 订单列表(状态),idx_yhxx_wxid yhxx(wxid),idx_yhxx_yqm yhxx(yqm)");
   for (const char* table : {"yhxx", "kmxx", "spxx", "订单列表", "jfmx", "ddjqr"}) {
-    SqliteTable t;
-    ASSERT_TRUE(t.Open(table, PluginDb())) << table;
+    SqliteDataset t;
+    ASSERT_TRUE(t.Open(std::string("SELECT * FROM ") + table, PluginDb())) << table;
     EXPECT_FALSE(t.Next()) << table;
   }
 }
@@ -165,8 +164,8 @@ TEST_F(DatabaseTest, AnExistingFileIsNeverRepaired) {
     OpenDatabase(ConfigDir());
     ASSERT_TRUE(PluginDb().IsOpen()) << c.name;
     EXPECT_EQ(Schema(), c.schema) << c.name;
-    SqliteTable orders;
-    EXPECT_FALSE(orders.Open("订单列表", PluginDb())) << c.name;
+    SqliteDataset orders;
+    EXPECT_FALSE(orders.Open("SELECT * FROM 订单列表", PluginDb())) << c.name;
     PluginDb().Close();
   }
 }
@@ -183,7 +182,7 @@ TEST_F(DatabaseTest, ChineseConfigDirectory) {
 TEST_F(DatabaseTest, AfterTheCloseOfEventStopEverythingFailsQuietly) {
   OpenDatabase(ConfigDir());
   ASSERT_TRUE(PluginDb().Execute("INSERT INTO kmxx(km,mr,zt) VALUES('TOVU1','10','未使用')"));
-  SqliteDataset& shared = SharedDataset();
+  SqliteDataset shared;
   ASSERT_TRUE(shared.Open("SELECT * FROM kmxx", PluginDb()));
   ASSERT_TRUE(shared.First());
   ASSERT_EQ(shared.Count(), 1);
@@ -192,8 +191,8 @@ TEST_F(DatabaseTest, AfterTheCloseOfEventStopEverythingFailsQuietly) {
 
   EXPECT_FALSE(shared.Next());
   EXPECT_EQ(shared.Count(), 0);
-  SqliteTable keys;
-  EXPECT_FALSE(keys.Open("kmxx", PluginDb()));
+  SqliteDataset keys;
+  EXPECT_FALSE(keys.Open("SELECT * FROM kmxx", PluginDb()));
   EXPECT_FALSE(keys.Next());
   EXPECT_FALSE(PluginDb().Execute("DELETE FROM kmxx"));
 
@@ -237,22 +236,21 @@ TEST_F(DatabaseTest, LookupsDoNotScanTheTables) {
   sqlite3_trace_v2(db.Handle(), SQLITE_TRACE_PROFILE, profile, &worst);
 
   const std::string last = std::to_string(kRows - 7);
-  SqliteTable users;
-  ASSERT_TRUE(users.Open("yhxx", db));
-  ASSERT_TRUE(users.Find("wxid=?", {"wxid_" + last}));
-  std::string jf;
-  ASSERT_TRUE(users.ReadField("jf", jf));
-  ASSERT_TRUE(users.Edit());
-  ASSERT_TRUE(users.WriteField("jf", "6"));
-  ASSERT_TRUE(users.Update());
-  ASSERT_TRUE(users.ReadField("jf", jf));
-  EXPECT_EQ(jf, "6");
-  ASSERT_TRUE(users.Open("yhxx", db));
-  ASSERT_TRUE(users.Find("yqm=?", {"c" + last}));
+  SqliteDataset users;
+  ASSERT_TRUE(users.Open("SELECT rowid,jf FROM yhxx WHERE wxid=? ORDER BY rowid LIMIT 1", db, {"wxid_" + last}));
+  ASSERT_TRUE(users.Next());
+  int64_t rowid = 0;
+  ASSERT_TRUE(users.ReadField(1, rowid));
+  users.Close();
+  ASSERT_TRUE(db.Execute("UPDATE yhxx SET jf=? WHERE rowid=?", {std::string("6"), rowid}));
+  ASSERT_TRUE(users.Open("SELECT jf FROM yhxx WHERE yqm=?", db, {"c" + last}));
+  ASSERT_TRUE(users.Next());
+  users.Close();
 
-  SqliteTable orders;
-  ASSERT_TRUE(orders.Open("订单列表", db));
-  ASSERT_TRUE(orders.Find("邀请码=?", {"c" + last}));
+  SqliteDataset orders;
+  ASSERT_TRUE(orders.Open("SELECT * FROM 订单列表 WHERE 邀请码=?", db, {"c" + last}));
+  ASSERT_TRUE(orders.Next());
+  orders.Close();
 
   SqliteDataset keys;
   ASSERT_TRUE(keys.Open("SELECT * FROM kmxx WHERE km=?", db, {"TOVU" + last}));
@@ -324,11 +322,11 @@ TEST_F(DatabaseTest, ReopeningAndClosingUnderARunningListingIsSafe) {
   std::thread lister([&] {
     while (!stop) {
       std::lock_guard<std::recursive_mutex> lock(PluginLock());
-      SqliteTable products;
-      if (!products.Open("spxx", PluginDb())) continue;
+      SqliteDataset products;
+      if (!products.Open("SELECT spid FROM spxx", PluginDb())) continue;
       std::string id;
       while (products.Next()) products.ReadField("spid", id);
-      SqliteDataset& shared = SharedDataset();
+      SqliteDataset shared;
       if (shared.Open("SELECT * FROM spxx WHERE zt=?", PluginDb(), {"开启"}) && shared.First()) {
         while (shared.Next()) shared.ReadField(1, id);
       }

@@ -1,4 +1,4 @@
-// The connection, table cursor and record set over real database files.
+// The connection and the record set over real database files.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -10,7 +10,6 @@
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
-#include "storage/sqlite_table.h"
 #include "storage/transaction.h"
 #include "temp_dir.h"
 
@@ -41,17 +40,6 @@ class SqliteTest : public ::testing::Test {
 
   void AddUser(const std::string& wxid, const std::string& jf) {
     ASSERT_TRUE(db.Execute("INSERT INTO yhxx(wxid,name,jf) VALUES(?,?,?)", {wxid, "nick", jf}));
-  }
-
-  // wxid of every row a full listing visits.
-  std::vector<std::string> List(SqliteTable& table) {
-    std::vector<std::string> ids;
-    while (table.Next()) {
-      std::string id;
-      EXPECT_TRUE(table.ReadField("wxid", id));
-      ids.push_back(id);
-    }
-    return ids;
   }
 
   test::TempDir dir;
@@ -138,8 +126,6 @@ TEST_F(SqliteTest, ClosedConnectionFailsQuietly) {
   EXPECT_FALSE(db.Execute("SELECT 1"));
   EXPECT_EQ(db.ErrorCode(), 0);
   EXPECT_EQ(db.ErrorText(), "");
-  SqliteTable table;
-  EXPECT_FALSE(table.Open("yhxx", db));
   SqliteDataset data;
   EXPECT_FALSE(data.Open("SELECT * FROM yhxx", db));
   EXPECT_FALSE(data.First());
@@ -153,10 +139,10 @@ TEST_F(SqliteTest, ClosedConnectionFailsQuietly) {
 TEST_F(SqliteTest, CursorsOutliveTheirConnectionSafely) {
   AddUser("a", "1");
   AddUser("b", "2");
-  SqliteTable table;
+  SqliteDataset live;  // stepped row by row, not counted first
   SqliteDataset data;
-  ASSERT_TRUE(table.Open("yhxx", db));
-  ASSERT_TRUE(table.Next());
+  ASSERT_TRUE(live.Open("SELECT * FROM yhxx", db));
+  ASSERT_TRUE(live.Next());
   ASSERT_TRUE(data.Open("SELECT * FROM yhxx", db));
   ASSERT_TRUE(data.First());
   ASSERT_TRUE(data.Next());
@@ -164,9 +150,8 @@ TEST_F(SqliteTest, CursorsOutliveTheirConnectionSafely) {
   EXPECT_TRUE(db.Close());  // nothing left open on the connection
 
   std::string value = "kept";
-  EXPECT_FALSE(table.Next());
-  EXPECT_FALSE(table.ReadField("wxid", value));
-  EXPECT_FALSE(table.Find("wxid=?", {"a"}));
+  EXPECT_FALSE(live.Next());
+  EXPECT_FALSE(live.ReadField("wxid", value));
   EXPECT_FALSE(data.Next());
   EXPECT_FALSE(data.ReadField("wxid", value));
   EXPECT_EQ(data.Count(), 0);
@@ -174,47 +159,14 @@ TEST_F(SqliteTest, CursorsOutliveTheirConnectionSafely) {
 
   // The same holds when Open replaces the connection with another one.
   ASSERT_TRUE(db.Open(dir.File("t.db")));
-  ASSERT_TRUE(table.Open("yhxx", db));
+  ASSERT_TRUE(live.Open("SELECT * FROM yhxx", db));
   ASSERT_TRUE(db.Open(dir.File("t.db")));
-  EXPECT_FALSE(table.Next());
-  EXPECT_TRUE(table.Close());
+  EXPECT_FALSE(live.Next());
+  EXPECT_TRUE(live.Close());
   EXPECT_TRUE(data.Close());
 }
 
-// --- SqliteTable ----------------------------------------------------------------
-
-TEST_F(SqliteTest, MissingTableFailsAndListsNothing) {
-  SqliteTable table;
-  EXPECT_FALSE(table.Open("nowhere", db));
-  EXPECT_FALSE(table.Next());
-  EXPECT_FALSE(table.Find("1"));
-  EXPECT_FALSE(table.Edit());
-  EXPECT_FALSE(table.Open("", db));
-}
-
-TEST_F(SqliteTest, EmptyTableHasNoRowsAndFindFailsPastTheEnd) {
-  SqliteTable table;
-  ASSERT_TRUE(table.Open("yhxx", db));
-  EXPECT_FALSE(table.Find("1"));
-  EXPECT_FALSE(table.Next());
-  EXPECT_FALSE(table.Next());
-  EXPECT_FALSE(table.Find("1"));
-}
-
-TEST_F(SqliteTest, ListsTheRowsOfTheSnapshotInRowidOrder) {
-  AddUser("a", "1");
-  AddUser("b", "2");
-  AddUser("c", "3");
-  ASSERT_TRUE(db.Execute("DELETE FROM yhxx WHERE wxid='b'"));
-  SqliteTable table;
-  ASSERT_TRUE(table.Open("yhxx", db));
-  AddUser("late", "4");  // after the snapshot: not visited, not found
-  EXPECT_EQ(List(table), (std::vector<std::string>{"a", "c"}));
-  EXPECT_FALSE(table.Next());
-  EXPECT_FALSE(table.Find("wxid=?", {"late"}));
-  ASSERT_TRUE(table.Open("yhxx", db));  // a new snapshot holds it
-  EXPECT_TRUE(table.Find("wxid=?", {"late"}));
-}
+// --- reading fields and binding values -------------------------------------------
 
 TEST_F(SqliteTest, ReadFieldDesignatesColumnsByNameOrNumber) {
   ASSERT_TRUE(db.Execute("INSERT INTO yhxx(wxid,name,jf,zt,yqm) VALUES('u','nick','90',NULL,'')"));
@@ -228,241 +180,66 @@ TEST_F(SqliteTest, ReadFieldDesignatesColumnsByNameOrNumber) {
       {int64_t{1}, true, "u"},  {2.9, true, "nick"},        {0, false, "before"},     {-1, false, "before"},
       {6, false, "before"},     {"jf ", false, "before"},
   };
-  SqliteTable table;
-  ASSERT_TRUE(table.Open("yhxx", db));
+  SqliteDataset data;
+  ASSERT_TRUE(data.Open("SELECT * FROM yhxx", db));
   std::string unread = "before";
-  EXPECT_FALSE(table.ReadField("jf", unread));  // no current row yet
+  EXPECT_FALSE(data.ReadField("jf", unread));  // no current row yet
   EXPECT_EQ(unread, "before");
-  ASSERT_TRUE(table.Next());
+  ASSERT_TRUE(data.Next());
   for (const Case& c : cases) {
     std::string value = "before";
-    EXPECT_EQ(table.ReadField(c.column, value), c.ok) << c.column.Name() << c.column.Number();
+    EXPECT_EQ(data.ReadField(c.column, value), c.ok) << c.column.Name() << c.column.Number();
     EXPECT_EQ(value, c.value) << c.column.Name() << c.column.Number();
   }
-  EXPECT_FALSE(table.Next());
-  EXPECT_FALSE(table.ReadField("jf", unread));  // past the end
+  EXPECT_FALSE(data.Next());
+  EXPECT_FALSE(data.ReadField("jf", unread));  // past the end
   EXPECT_EQ(unread, "before");
 }
 
 TEST_F(SqliteTest, ReadFieldFillsTypedVariables) {
   ASSERT_TRUE(db.Execute("INSERT INTO yhxx(wxid,name,jf,zt) VALUES('u',x'00ff41',' 12abc','2.5')"));
-  SqliteTable table;
-  ASSERT_TRUE(table.Open("yhxx", db));
-  ASSERT_TRUE(table.Next());
+  SqliteDataset data;
+  ASSERT_TRUE(data.Open("SELECT * FROM yhxx", db));
+  ASSERT_TRUE(data.Next());
   int32_t i32 = -1;
   int64_t i64 = -1;
   double real = -1;
   Blob blob;
-  EXPECT_TRUE(table.ReadField("jf", i32));
-  EXPECT_TRUE(table.ReadField("jf", i64));
-  EXPECT_TRUE(table.ReadField("zt", real));
-  EXPECT_TRUE(table.ReadField("name", blob));
+  EXPECT_TRUE(data.ReadField("jf", i32));
+  EXPECT_TRUE(data.ReadField("jf", i64));
+  EXPECT_TRUE(data.ReadField("zt", real));
+  EXPECT_TRUE(data.ReadField("name", blob));
   EXPECT_EQ(i32, 12);
   EXPECT_EQ(i64, 12);
   EXPECT_DOUBLE_EQ(real, 2.5);
   EXPECT_EQ(blob, (Blob{0x00, 0xff, 0x41}));
 }
 
-// The cursor may answer from the row it fetched, but never with a value the
-// database no longer holds.
-TEST_F(SqliteTest, ReadFieldSeesChangesMadeAfterTheRowWasFound) {
-  AddUser("u", "10");
-  SqliteTable table;
-  ASSERT_TRUE(table.Open("yhxx", db));
-  ASSERT_TRUE(table.Find("wxid=?", {"u"}));
-  std::string jf;
-  ASSERT_TRUE(table.ReadField("jf", jf));
-  EXPECT_EQ(jf, "10");
-  ASSERT_TRUE(db.Execute("UPDATE yhxx SET jf='11'"));
-  ASSERT_TRUE(table.ReadField("jf", jf));
-  EXPECT_EQ(jf, "11");
-  ASSERT_TRUE(db.Execute("DELETE FROM yhxx"));
-  EXPECT_FALSE(table.ReadField("jf", jf));  // the row is gone
-  EXPECT_EQ(jf, "11");
-}
-
-TEST_F(SqliteTest, FindStartsAtTheCurrentRow) {
-  for (const char* id : {"a", "b", "a", "c"}) AddUser(id, id);
-  SqliteTable table;
-  ASSERT_TRUE(table.Open("yhxx", db));
-  std::string rowid;
-  // Twice in a row: the second search starts at the row the first found.
-  ASSERT_TRUE(table.Find("wxid=?", {"a"}));
-  ASSERT_TRUE(table.Find("wxid=?", {"a"}));
-  ASSERT_TRUE(table.Next());
-  ASSERT_TRUE(table.ReadField("wxid", rowid));
-  EXPECT_EQ(rowid, "b");  // still the first "a" before Next
-  ASSERT_TRUE(table.Find("wxid=?", {"a"}));
-  ASSERT_TRUE(table.Next());
-  ASSERT_TRUE(table.ReadField("wxid", rowid));
-  EXPECT_EQ(rowid, "c");  // the second "a" was found from "b"
-
-  // No match: false, and the position stays.
-  EXPECT_FALSE(table.Find("wxid=?", {"zzz"}));
-  ASSERT_TRUE(table.ReadField("wxid", rowid));
-  EXPECT_EQ(rowid, "c");
-  EXPECT_FALSE(table.Find("wxid=?", {"a"}));  // "a" rows lie behind the current row
-}
-
-TEST_F(SqliteTest, FindConditionsAndTheirParameters) {
-  AddUser("a", "5");
-  AddUser("b", "7");
-  struct Case {
-    std::string condition;
-    SqlParams params;
-    bool found;
-  } cases[] = {
-      {"wxid=?", {"b"}, true},
-      {"jf=? AND wxid=?", {"7", "b"}, true},
-      {"wxid=?2 OR wxid=?1", {"x", "b"}, true},
-      {"wxid='b' -- a trailing comment", {}, true},
-      {"wxid=?", {}, false},            // a parameter left unbound
-      {"wxid=?", {"b", "c"}, false},    // one too many
-      {"no_such_column=1", {}, false},
-      {"", {}, false},
-  };
-  for (const Case& c : cases) {
-    SqliteTable table;
-    ASSERT_TRUE(table.Open("yhxx", db));
-    EXPECT_EQ(table.Find(c.condition, c.params), c.found) << c.condition;
-  }
-}
-
-TEST_F(SqliteTest, EditWriteUpdateChangesOnlyTheCurrentRow) {
-  AddUser("a", "5");
-  AddUser("b", "7");
-  AddUser("c", "9");
-  SqliteTable table;
-  ASSERT_TRUE(table.Open("yhxx", db));
-  ASSERT_TRUE(table.Find("wxid=?", {"b"}));
-  ASSERT_TRUE(table.Edit());
-  ASSERT_TRUE(table.WriteField("jf", "8"));
-  ASSERT_TRUE(table.WriteField("JF", "17"));  // a second write replaces the first
-  ASSERT_TRUE(table.WriteField("yqm", "code"));
-  ASSERT_TRUE(table.Update());
-  EXPECT_EQ(Raw(db.Handle(), "SELECT group_concat(wxid||'='||jf||'/'||ifnull(yqm,'-'),' ') FROM yhxx"),
-            "a=5/- b=17/code c=9/-");
-  std::string jf;
-  ASSERT_TRUE(table.ReadField("jf", jf));
-  EXPECT_EQ(jf, "17");
-  // The position is kept: the listing goes on after the updated row.
-  ASSERT_TRUE(table.Next());
-  ASSERT_TRUE(table.ReadField("wxid", jf));
-  EXPECT_EQ(jf, "c");
-}
-
-TEST_F(SqliteTest, UpdateFailsWithoutSomethingToWrite) {
-  AddUser("a", "5");
-  struct Case {
-    const char* name;
-    bool find, edit, write;
-  } cases[] = {
-      {"no WriteField", true, true, false},
-      {"no Edit", true, false, true},
-      {"no current row", false, true, true},
-  };
-  for (const Case& c : cases) {
-    SqliteTable table;
-    ASSERT_TRUE(table.Open("yhxx", db));
-    if (c.find) {
-      ASSERT_TRUE(table.Find("wxid=?", {"a"}));
-    }
-    if (c.edit) {
-      EXPECT_EQ(table.Edit(), c.find) << c.name;
-    }
-    if (c.write) {
-      EXPECT_TRUE(table.WriteField("jf", "99")) << c.name;  // slots exist from Open on
-    }
-    EXPECT_FALSE(table.Update()) << c.name;
-    EXPECT_EQ(Raw(db.Handle(), "SELECT jf FROM yhxx"), "5") << c.name;
-  }
-}
-
-TEST_F(SqliteTest, AfterUpdateWritesNeedANewEdit) {
-  AddUser("a", "5");
-  SqliteTable table;
-  ASSERT_TRUE(table.Open("yhxx", db));
-  ASSERT_TRUE(table.Next());
-  ASSERT_TRUE(table.Edit());
-  ASSERT_TRUE(table.WriteField("jf", "6"));
-  ASSERT_TRUE(table.Update());
-  EXPECT_FALSE(table.WriteField("jf", "7"));
-  EXPECT_FALSE(table.Update());
-  ASSERT_TRUE(table.Edit());
-  EXPECT_FALSE(table.Update());  // Edit empties the pending values
-  ASSERT_TRUE(table.WriteField("jf", "7"));
-  ASSERT_TRUE(table.Update());
-  EXPECT_EQ(Raw(db.Handle(), "SELECT jf FROM yhxx"), "7");
-  EXPECT_FALSE(table.WriteField("nope", "1"));
-}
-
-TEST_F(SqliteTest, UpdateOfARowDeletedMeanwhileReportsFailure) {
-  AddUser("a", "5");
-  SqliteTable table;
-  ASSERT_TRUE(table.Open("yhxx", db));
-  ASSERT_TRUE(table.Find("wxid=?", {"a"}));
-  ASSERT_TRUE(table.Edit());
-  ASSERT_TRUE(table.WriteField("jf", "6"));
-  ASSERT_TRUE(db.Execute("DELETE FROM yhxx"));
-  EXPECT_FALSE(table.Update());
-}
-
-TEST_F(SqliteTest, PendingValuesKeepTheirTypes) {
+TEST_F(SqliteTest, BoundValuesKeepTheirTypes) {
   // Columns without a declared type keep whatever type is bound.
-  ASSERT_TRUE(db.Execute("CREATE TABLE loose(a,b,c,d,e); INSERT INTO loose VALUES('','','','','')"));
-  SqliteTable table;
-  ASSERT_TRUE(table.Open("loose", db));
-  ASSERT_TRUE(table.Next());
-  ASSERT_TRUE(table.Edit());
-  ASSERT_TRUE(table.WriteField(1, int32_t{7}));
-  ASSERT_TRUE(table.WriteField(2, int64_t{1} << 40));
-  ASSERT_TRUE(table.WriteField(3, 2.5));
-  ASSERT_TRUE(table.WriteField(4, Blob{1, 2}));
-  ASSERT_TRUE(table.WriteField(5, nullptr));
-  ASSERT_TRUE(table.Update());
-  EXPECT_EQ(Raw(db.Handle(), "SELECT typeof(a)||typeof(b)||typeof(c)||typeof(d)||typeof(e) FROM loose"),
-            "integerintegerrealblobnull");
+  ASSERT_TRUE(db.Execute("CREATE TABLE loose(a,b,c,d,e,f)"));
+  ASSERT_TRUE(db.Execute("INSERT INTO loose VALUES(?,?,?,?,?,?)",
+                         {int32_t{7}, int64_t{1} << 40, 2.5, Blob{1, 2}, nullptr, Blob{}}));
+  EXPECT_EQ(Raw(db.Handle(), "SELECT typeof(a)||typeof(b)||typeof(c)||typeof(d)||typeof(e)||typeof(f) FROM loose"),
+            "integerintegerrealblobnullblob");
   EXPECT_EQ(Raw(db.Handle(), "SELECT b FROM loose"), "1099511627776");
 }
 
-// A listing that writes as it goes still visits every row of its snapshot
-// once, in order.
-TEST_F(SqliteTest, ListingWhileWritingVisitsEachRowOnce) {
-  for (const char* id : {"a", "b", "c", "d", "e"}) AddUser(id, "1");
-  SqliteTable table;
-  ASSERT_TRUE(table.Open("yhxx", db));
-  std::vector<std::string> seen;
-  while (table.Next()) {
-    std::string id;
-    ASSERT_TRUE(table.ReadField("wxid", id));
-    seen.push_back(id);
-    ASSERT_TRUE(table.Edit());
-    ASSERT_TRUE(table.WriteField("jf", "2"));
-    ASSERT_TRUE(table.Update());
-    ASSERT_TRUE(db.Execute("UPDATE yhxx SET name=? WHERE wxid<>?", {"seen " + id, id}));
-    if (id == "b") {
-      ASSERT_TRUE(db.Execute("DELETE FROM yhxx WHERE wxid='c'"));
-    }
-  }
-  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "d", "e"}));
-  EXPECT_EQ(Raw(db.Handle(), "SELECT group_concat(jf,'') FROM yhxx"), "2222");
-}
-
-// A cursor sitting on a row keeps a read open on the connection; a write made
-// meanwhile is still committed at once, for other connections to see.
-TEST_F(SqliteTest, WritesBesideAPositionedCursorAreCommittedAtOnce) {
+// A record set sitting on a row keeps a read open on the connection; a write
+// made meanwhile is still committed at once, for other connections to see.
+TEST_F(SqliteTest, WritesBesideAPositionedRecordSetAreCommittedAtOnce) {
   AddUser("a", "1");
   AddUser("b", "1");
-  SqliteTable table;
-  ASSERT_TRUE(table.Open("yhxx", db));
-  ASSERT_TRUE(table.Find("wxid=?", {"a"}));
+  SqliteDataset data;
+  ASSERT_TRUE(data.Open("SELECT * FROM yhxx", db));
+  ASSERT_TRUE(data.Next());
   ASSERT_TRUE(db.Execute("UPDATE yhxx SET jf='5' WHERE wxid='b'"));
   SqliteDB other;
   ASSERT_TRUE(other.Open(dir.File("t.db")));
   EXPECT_EQ(Raw(other.Handle(), "SELECT jf FROM yhxx WHERE wxid='b'"), "5");
-  ASSERT_TRUE(table.Next());
-  ASSERT_TRUE(table.Close());
-  // The other connection can write once the cursor is closed.
+  ASSERT_TRUE(data.Next());
+  ASSERT_TRUE(data.Close());
+  // The other connection can write once the record set is closed.
   EXPECT_TRUE(other.Execute("UPDATE yhxx SET jf='6' WHERE wxid='a'"));
 }
 
@@ -584,17 +361,17 @@ TEST_F(SqliteTest, ChineseNamesAndValuesRoundTripAsGbk) {
   EXPECT_EQ(Raw(db.Handle(), "SELECT hex(\xE7\x8A\xB6\xE6\x80\x81) FROM \xE8\xAE\xA2\xE5\x8D\x95\xE5\x88\x97\xE8\xA1\xA8"),
             "E8BF9BE8A18CE4B8AD");
 
-  SqliteTable orders;
-  ASSERT_TRUE(orders.Open("订单列表", db));
-  ASSERT_TRUE(orders.Find("邀请码=?", {"码A"}));
-  std::string status, nickname;
-  ASSERT_TRUE(orders.ReadField("状态", status));
-  ASSERT_TRUE(orders.ReadField("微信ID", nickname));  // ASCII letters fold, Chinese ones match exactly
-  EXPECT_EQ(status, "进行中");
-  EXPECT_EQ(nickname, "wx1");
-  ASSERT_TRUE(orders.Edit());
-  ASSERT_TRUE(orders.WriteField("状态", "已完成"));
-  ASSERT_TRUE(orders.Update());
+  {
+    SqliteDataset orders;
+    ASSERT_TRUE(orders.Open("SELECT * FROM 订单列表 WHERE 邀请码=?", db, {"码A"}));
+    ASSERT_TRUE(orders.Next());
+    std::string status, nickname;
+    ASSERT_TRUE(orders.ReadField("状态", status));
+    ASSERT_TRUE(orders.ReadField("微信ID", nickname));  // ASCII letters fold, Chinese ones match exactly
+    EXPECT_EQ(status, "进行中");
+    EXPECT_EQ(nickname, "wx1");
+  }
+  ASSERT_TRUE(db.Execute("UPDATE 订单列表 SET 状态=? WHERE 邀请码=?", {"已完成", "码A"}));
 
   SqliteDataset data;
   ASSERT_TRUE(data.Open("SELECT * FROM 订单列表 WHERE 状态='已完成'", db));
@@ -615,20 +392,19 @@ TEST_F(SqliteTest, TextsThatDoNotConvert) {
                          nullptr),
             SQLITE_OK);
   for (const char* id : {"emoji", "thai"}) {
-    SqliteTable table;
-    ASSERT_TRUE(table.Open("yhxx", db));
-    ASSERT_TRUE(table.Find("wxid=?", {id}));
+    SqliteDataset data;
+    ASSERT_TRUE(data.Open("SELECT name FROM yhxx WHERE wxid=?", db, {std::string(id)}));
+    ASSERT_TRUE(data.Next());
     std::string name = "before";
-    EXPECT_TRUE(table.ReadField("name", name));
+    EXPECT_TRUE(data.ReadField("name", name));
     EXPECT_EQ(name, "") << id;
   }
   // A GBK text cut in the middle of a character: the statement is not run.
   const std::string broken = "\xD6";
   EXPECT_FALSE(db.Execute("INSERT INTO yhxx(wxid) VALUES('" + broken + "')"));
   EXPECT_FALSE(db.Execute("INSERT INTO yhxx(wxid) VALUES(?)", {broken}));
-  SqliteTable table;
-  ASSERT_TRUE(table.Open("yhxx", db));
-  EXPECT_FALSE(table.Find("wxid='" + broken + "'"));
+  SqliteDataset data;
+  EXPECT_FALSE(data.Open("SELECT * FROM yhxx WHERE wxid='" + broken + "'", db));
   EXPECT_EQ(Raw(db.Handle(), "SELECT count(*) FROM yhxx"), "2");
 }
 
@@ -643,15 +419,15 @@ TEST_F(SqliteTest, HostileValuesAreStoredAndFoundLiterally) {
   EXPECT_EQ(Raw(db.Handle(), "SELECT count(*) FROM yhxx"), std::to_string(values.size()));
 
   for (const std::string& v : values) {
-    SqliteTable table;
-    ASSERT_TRUE(table.Open("yhxx", db));
-    ASSERT_TRUE(table.Find("wxid=?", {v})) << v;
-    std::string name;
-    ASSERT_TRUE(table.ReadField("name", name));
-    EXPECT_EQ(name, v);
-    ASSERT_TRUE(table.Edit());
-    ASSERT_TRUE(table.WriteField("yqm", v));
-    ASSERT_TRUE(table.Update());
+    {
+      SqliteDataset byWxid;
+      ASSERT_TRUE(byWxid.Open("SELECT name FROM yhxx WHERE wxid=?", db, {v}));
+      ASSERT_TRUE(byWxid.Next()) << v;
+      std::string name;
+      ASSERT_TRUE(byWxid.ReadField("name", name));
+      EXPECT_EQ(name, v);
+    }
+    ASSERT_TRUE(db.Execute("UPDATE yhxx SET yqm=? WHERE wxid=?", {v, v}));
 
     SqliteDataset data;
     ASSERT_TRUE(data.Open("SELECT * FROM yhxx WHERE yqm=?", db, {v}));

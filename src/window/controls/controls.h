@@ -29,24 +29,10 @@
 #include <string>
 #include <vector>
 
+#include "storage/list_rows.h"
 #include "window/controls/window_layout.h"
 
 namespace quorvel {
-
-using ListRow = std::vector<std::string>;
-using ListRows = std::vector<ListRow>;
-
-// Rows a list does not hold itself: a long list keeps them elsewhere (a
-// snapshot on disk) and asks for the few it shows. Called on the window's
-// thread only.
-class ListRowSource {
- public:
-  virtual ~ListRowSource() = default;
-  virtual size_t Count() const = 0;
-  // Appends rows [first, first + count) to `rows`, each one text per column
-  // as read; false (nothing appended) when they cannot be read now.
-  virtual bool Fetch(size_t first, size_t count, ListRows& rows) const = 0;
-};
 
 // A list's rows: held in memory, or read from a source a block at a time as
 // they are shown. Either way every row has one text per column of the list.

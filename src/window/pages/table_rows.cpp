@@ -5,42 +5,15 @@
 #include <string_view>
 
 #include "storage/database.h"
+#include "storage/db_error.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "window/controls/control_names.h"
-#include "window/pages/list_snapshot.h"
+#include "storage/list_snapshot.h"
 #include "window/pages/page_context.h"
 
 namespace quorvel {
 namespace {
-
-// SQLite's primary result codes for the faults an operator can mend.
-constexpr int kSqliteBusy = 5;
-constexpr int kSqliteLocked = 6;
-constexpr int kSqliteReadOnly = 8;
-constexpr int kSqliteIoError = 10;
-constexpr int kSqliteCorrupt = 11;
-constexpr int kSqliteFull = 13;
-constexpr int kSqliteNotADatabase = 26;
-
-const char* FaultWords(int code) {
-  switch (code & 0xFF) {
-    case kSqliteBusy:
-    case kSqliteLocked:
-      return "数据库正被其他程序占用";
-    case kSqliteReadOnly:
-      return "数据库文件只读";
-    case kSqliteIoError:
-      return "读写数据库文件出错";
-    case kSqliteCorrupt:
-    case kSqliteNotADatabase:
-      return "数据库文件已损坏";
-    case kSqliteFull:
-      return "磁盘空间不足";
-    default:
-      return nullptr;
-  }
-}
 
 // What the operator calls each list.
 std::string ListName(const std::string& list) {
@@ -57,21 +30,13 @@ std::string ListName(const std::string& list) {
 
 std::string OperatorFailureReason() { return OperatorFailureReason(PluginDb()); }
 
-std::string OperatorFailureReason(const SqliteDB& db) {
-  return db.IsOpen() ? OperatorFailureReason(true, db.ErrorCode(), db.ErrorText()) : OperatorFailureReason(false, 0, "");
-}
+std::string OperatorFailureReason(const SqliteDB& db) { return DbErrorOperatorText(db.LastError()); }
 
 std::string OperatorFailureReason(bool open, int code, const std::string& sqliteText) {
-  if (!open) return "数据库未打开";
-  if (sqliteText.empty()) return "数据库未完成该操作";
-  const char* words = FaultWords(code);
-  return words ? std::string(words) + "（" + sqliteText + "）" : sqliteText;
+  return DbErrorOperatorText(open ? MakeDbError(code, sqliteText) : NotOpenError());
 }
 
-bool HeldByAnotherProgram(const SqliteDB& db) {
-  const int code = db.ErrorCode() & 0xFF;
-  return code == kSqliteBusy || code == kSqliteLocked;
-}
+bool HeldByAnotherProgram(const SqliteDB& db) { return db.LastError().kind == DbErrorKind::Busy; }
 
 bool QueryListRows(const std::string& sql, const SqlParams& params, int columns, ListRows& rows, std::string* error) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());

@@ -1,44 +1,30 @@
 #include "window/pages/workers.h"
 
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "host/host_api.h"
+
 namespace quorvel {
+namespace {
+
+void LogWorkerFailure(const std::string& what) { Host().AppendLogs("插件例子消息 | 窗口后台任务出错：" + what); }
+
+}  // namespace
+
+Workers::Workers() : threads_(LogWorkerFailure) {}
 
 Workers::~Workers() { JoinAll(); }
 
 void Workers::Start(std::function<void()> work) {
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  std::lock_guard<std::mutex> lock(mutex_);
-  // Threads that have ended are joined here, so a window left open for a
-  // long time does not collect them.
-  for (auto it = workers_.begin(); it != workers_.end();) {
-    if (it->done->load()) {
-      it->thread.join();
-      it = workers_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  std::thread thread([work = std::move(work), done] {
-    try {
-      work();
-    } catch (...) {
-    }
-    done->store(true);
-  });
-  workers_.push_back({std::move(thread), std::move(done)});
+  // Start only gives the work up when it could not make the thread.
+  auto shared = std::make_shared<std::function<void()>>(std::move(work));
+  if (threads_.Start([shared] { (*shared)(); })) return;
+  LogWorkerFailure("无法启动后台线程，改在窗口线程上执行");
+  RunReportingThrows(*shared, LogWorkerFailure);
 }
 
-bool Workers::JoinAll() {
-  bool any = false;
-  for (;;) {
-    std::vector<Worker> running;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      running.swap(workers_);
-    }
-    if (running.empty()) return any;
-    any = true;
-    for (Worker& w : running) w.thread.join();
-  }
-}
+bool Workers::JoinAll() { return threads_.JoinAll(); }
 
 }  // namespace quorvel

@@ -1,4 +1,4 @@
-#include "window/pages/list_snapshot.h"
+#include "storage/list_snapshot.h"
 
 #include <atomic>
 #include <cstdint>
@@ -8,9 +8,9 @@
 
 #include "platform/never_destroyed.h"
 #include "storage/database.h"
+#include "storage/db_error.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
-#include "window/pages/table_rows.h"
 
 namespace quorvel {
 namespace {
@@ -106,8 +106,8 @@ std::shared_ptr<const ListRowSource> SnapshotListRows(const std::string& select,
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   SqliteDB& db = PluginDb();
   auto failed = [&] {
-    error = OperatorFailureReason(db);
-    busy = HeldByAnotherProgram(db);
+    error = DbErrorOperatorText(db.LastError());
+    busy = db.LastError().kind == DbErrorKind::Busy;
     return nullptr;
   };
   if (!db.IsOpen() || columns < 1) return failed();

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "storage/list_rows.h"
 #include "storage/sql_value.h"
-#include "window/controls/controls.h"
 
 namespace quorvel {
 
