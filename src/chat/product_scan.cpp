@@ -31,8 +31,11 @@ enum class Match { None, Order, Success, Failure };
 Match MatchProduct(const PrivateMessage& m, const std::string& pagePath, const Product& product,
                    const std::string& code) {
   if (Contains(pagePath, product.miniProgramMark) && !code.empty()) return Match::Order;
-  if (Contains(m.text, product.successMark) && m.senderWxid == product.fulfilmentWxid) return Match::Success;
-  if (Contains(m.text, product.failureMark) && m.senderWxid == product.fulfilmentWxid) return Match::Failure;
+  // An empty marker is none: every text contains it, and a failure taken for
+  // a success would keep the user's points.
+  if (m.senderWxid != product.fulfilmentWxid) return Match::None;
+  if (!product.successMark.empty() && Contains(m.text, product.successMark)) return Match::Success;
+  if (!product.failureMark.empty() && Contains(m.text, product.failureMark)) return Match::Failure;
   return Match::None;
 }
 
