@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "chat/order_results.h"
+#include "storage/db_error.h"
 #include "text/text_rules.h"
 #include "host/host_api.h"
 #include "shop/order_settlement.h"
@@ -69,7 +70,7 @@ ResultOutcome FinishOrder(const OrderResult& r, const Settings& settings, std::s
   }
   const Settled settled = CompleteOrder(order, settings, r.robotWxid, also);
   if (settled.outcome != SettleOutcome::Unwritable) return ResultOutcome::Finished;
-  reason = settled.reason;
+  reason = DbErrorLogText(settled.failure);
   return ResultOutcome::Unwritable;
 }
 
@@ -92,7 +93,7 @@ ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::str
       Host().AppendLogs("插件例子消息 | 订单结果写入失败，未处理：失败 邀请码：" + r.code + " 原因：积分超出上限");
       break;
     case SettleOutcome::Unwritable:
-      reason = settled.reason;
+      reason = DbErrorLogText(settled.failure);
       return ResultOutcome::Unwritable;
   }
   return ResultOutcome::Finished;

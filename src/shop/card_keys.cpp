@@ -59,16 +59,16 @@ PointsChange RedeemCardKey(const std::string& key, const std::string& faceValue,
 }
 
 NewCardKeys StoreNewCardKeys(const std::string& faceValue, const std::vector<std::string>& keys,
-                             const DrawCardKey& draw, const FailureWords& words) {
+                             const DrawCardKey& draw) {
   NewCardKeys done;
   if (keys.size() > static_cast<size_t>(kMaxCardKeysPerBatch)) {
     done.outcome = NewCardKeys::Outcome::TooMany;
     return done;
   }
-  // The reason is taken before the guard rolls back and clears it.
+  // The failure is taken before the guard rolls back and clears it.
   const auto failed = [&](NewCardKeys::Outcome outcome) {
     done.outcome = outcome;
-    if (outcome == NewCardKeys::Outcome::Unwritable) done.reason = words ? words() : DatabaseFailureReason();
+    if (outcome == NewCardKeys::Outcome::Unwritable) done.failure = PluginDb().LastError();
     return done;
   };
   if (keys.empty()) return failed(NewCardKeys::Outcome::Stored);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "points/points_book.h"
-#include "shop/failure_words.h"
 #include "shop/list_query.h"
+#include "storage/db_error.h"
 #include "storage/sqlite_dataset.h"
 
 namespace quorvel {
@@ -41,14 +41,14 @@ using DrawCardKey = std::function<bool(std::string& key)>;
 
 struct NewCardKeys {
   enum class Outcome { Stored, TooMany, DrawFailed, Unwritable } outcome = Outcome::Unwritable;
-  std::string reason;  // Unwritable: the database's reason (in `words` when given)
+  DbError failure;  // Unwritable: the database's, taken at the failing call
 };
 
 // Stores the keys as new unused keys of the face value in one transaction:
 // all of them or none. A key already stored (or earlier in the batch) is
 // replaced by a fresh draw. More than kMaxCardKeysPerBatch stores nothing.
 NewCardKeys StoreNewCardKeys(const std::string& faceValue, const std::vector<std::string>& keys,
-                             const DrawCardKey& draw, const FailureWords& words = nullptr);
+                             const DrawCardKey& draw);
 
 // The keys of the face value in the status, in table order, to be exported;
 // false when they could not be read (`keys` then untouched).

@@ -15,23 +15,23 @@ std::string OrderNotice(const std::string& reply, const StoredOrder& order) {
   return ReplacePlaceholders(reply, {{"【订单名称】", order.row.name}, {"【邀请码】", order.row.code}});
 }
 
-// Read at once: the rollback that follows replaces it.
-std::string Why(const FailureWords& words) { return words ? words() : DatabaseFailureReason(); }
+// Taken at once: the rollback that follows replaces SQLite's own record.
+DbError Why() { return PluginDb().LastError(); }
 
-Settled Unwritable(std::string reason) {
+Settled Unwritable(DbError failure) {
   Settled s;
-  s.reason = std::move(reason);
+  s.failure = std::move(failure);
   return s;
 }
 
 }  // namespace
 
 Settled CompleteOrder(const StoredOrder& order, const Settings& settings, const std::string& robotWxid,
-                      const AlsoWrite& also, const FailureWords& words) {
+                      const AlsoWrite& also) {
   {
     Transaction tx(PluginDb());
     if (!tx.Active() || !SetOrderStatus(order.rowid, kOrderCompleted) || (also && !also()) || !tx.Commit())
-      return Unwritable(Why(words));
+      return Unwritable(Why());
   }
   // Everything told comes from the order's own row: its user and its name.
   if (!robotWxid.empty())
@@ -42,11 +42,11 @@ Settled CompleteOrder(const StoredOrder& order, const Settings& settings, const 
 }
 
 Settled FailOrderWithRefund(const StoredOrder& order, const Settings& settings, const std::string& robotWxid,
-                            const AlsoWrite& also, const FailureWords& words) {
+                            const AlsoWrite& also) {
   Settled s;
   {
     Transaction tx(PluginDb());
-    if (!tx.Active()) return Unwritable(Why(words));
+    if (!tx.Active()) return Unwritable(Why());
     // The refund is what the order was charged, to the user who was charged it.
     const PointsChange refund = RefundOrder(order.row.wxid, order.row.price, order.row.code);
     if (refund.outcome == PointsOutcome::OverLimit) {
@@ -54,9 +54,9 @@ Settled FailOrderWithRefund(const StoredOrder& order, const Settings& settings, 
       return s;
     }
     // Nothing has run on the connection since the refund failed.
-    if (refund.outcome == PointsOutcome::WriteFailed) return Unwritable(words ? words() : refund.error);
+    if (refund.outcome == PointsOutcome::WriteFailed) return Unwritable(refund.failure);
     if (!SetOrderStatus(order.rowid, kOrderFailed) || (also && !also()) || !tx.Commit())
-      return Unwritable(Why(words));
+      return Unwritable(Why());
     s.refunded = refund.Done();
   }
   s.outcome = SettleOutcome::Done;
@@ -83,12 +83,12 @@ Lookup RobotForOrder(const StoredOrder& order, std::string& robotWxid) {
 }
 
 SettledByHand SettleByHand(int64_t rowid, const std::string& wxid, const std::string& code, ByHand action,
-                           const Settings& settings, const FailureWords& words) {
+                           const Settings& settings) {
   SettledByHand done;
   StoredOrder& order = done.order;
   switch (FindOrderById(rowid, order)) {
     case Lookup::Failed:
-      done.reason = Why(words);
+      done.failure = Why();
       return done;
     case Lookup::Missing:
       done.kind = SettledByHand::Kind::Gone;
@@ -107,16 +107,16 @@ SettledByHand SettleByHand(int64_t rowid, const std::string& wxid, const std::st
   }
   std::string robot;
   if (RobotForOrder(order, robot) == Lookup::Failed) {
-    done.reason = Why(words);
+    done.failure = Why();
     return done;
   }
   done.told = !robot.empty();
 
-  const Settled s = action == ByHand::Complete ? CompleteOrder(order, settings, robot, nullptr, words)
-                                               : FailOrderWithRefund(order, settings, robot, nullptr, words);
+  const Settled s = action == ByHand::Complete ? CompleteOrder(order, settings, robot)
+                                               : FailOrderWithRefund(order, settings, robot);
   switch (s.outcome) {
     case SettleOutcome::Unwritable:
-      done.reason = s.reason;
+      done.failure = s.failure;
       return done;
     case SettleOutcome::OverLimit:
       done.kind = SettledByHand::Kind::OverLimit;

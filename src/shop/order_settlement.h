@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "shop/failure_words.h"
 #include "shop/orders.h"
+#include "storage/db_error.h"
 #include "storage/settings.h"
 
 namespace quorvel {
@@ -20,7 +20,7 @@ enum class SettleOutcome {
 
 struct Settled {
   SettleOutcome outcome = SettleOutcome::Unwritable;
-  std::string reason;     // Unwritable: the database's reason
+  DbError failure;        // Unwritable: the database's, taken at the failing call
   bool refunded = false;  // a failure paid back (its user still has a row)
 };
 
@@ -30,14 +30,14 @@ using AlsoWrite = std::function<bool()>;
 
 // 状态 "已完成"; then the user gets 自动回复_订单成功 through `robotWxid`.
 Settled CompleteOrder(const StoredOrder& order, const Settings& settings, const std::string& robotWxid,
-                      const AlsoWrite& also = nullptr, const FailureWords& words = nullptr);
+                      const AlsoWrite& also = nullptr);
 
 // The price back with its ledger row and 状态 "已失败", in one transaction;
 // then the user gets 自动回复_订单失败 and the refund notice through
 // `robotWxid`. A user deleted since has no balance to pay into: the order
 // still fails, and the log says no points went back.
 Settled FailOrderWithRefund(const StoredOrder& order, const Settings& settings, const std::string& robotWxid,
-                            const AlsoWrite& also = nullptr, const FailureWords& words = nullptr);
+                            const AlsoWrite& also = nullptr);
 
 // The robot to tell the order's user through: the one that took the order,
 // else the one that last spoke since the plug-in was enabled; "" when there
@@ -50,7 +50,7 @@ enum class ByHand { Complete, Refund };
 struct SettledByHand {
   enum class Kind { Done, Gone, NotInProgress, OverLimit, Failed } kind = Kind::Failed;
   StoredOrder order;   // as read just before (Gone: nothing)
-  std::string reason;  // Failed: why nothing changed
+  DbError failure;     // Failed: why nothing changed
   bool told = false;   // a robot was known to tell the user through
   bool refunded = false;
 };
@@ -61,6 +61,6 @@ struct SettledByHand {
 // that last spoke since the plug-in was enabled, else not at all. One log
 // line says what was done.
 SettledByHand SettleByHand(int64_t rowid, const std::string& wxid, const std::string& code, ByHand action,
-                           const Settings& settings, const FailureWords& words = nullptr);
+                           const Settings& settings);
 
 }  // namespace quorvel

@@ -49,11 +49,11 @@ bool ListEnabledProducts(std::vector<Product>& products) {
   return true;
 }
 
-ProductAdded AddProduct(const Product& product, const FailureWords& words) {
+ProductAdded AddProduct(const Product& product) {
   ProductAdded added;
   // Read at once: the rollback that follows replaces it.
   const auto failed = [&] {
-    added.reason = words ? words() : DatabaseFailureReason();
+    added.failure = PluginDb().LastError();
     return added;
   };
   SqliteDB& db = PluginDb();

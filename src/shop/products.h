@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "shop/failure_words.h"
 #include "shop/list_query.h"
+#include "storage/db_error.h"
 
 namespace quorvel {
 
@@ -40,13 +40,13 @@ bool ListEnabledProducts(std::vector<Product>& products);
 
 struct ProductAdded {
   enum class Kind { Added, IdInUse, Failed } kind = Kind::Failed;
-  std::string reason;  // Failed: the database's reason (in `words` when given)
+  DbError failure;  // Failed: the database's, taken at the failing call
 };
 
 // Adds the product unless its id is in use: chat finds a product by its id,
 // so a second one of the same id (a double click does this) would be one
 // product twice.
-ProductAdded AddProduct(const Product& product, const FailureWords& words = nullptr);
+ProductAdded AddProduct(const Product& product);
 
 bool SetProductStatus(const std::string& id, const std::string& status);
 bool DeleteProduct(const std::string& id);

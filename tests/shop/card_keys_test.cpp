@@ -64,7 +64,9 @@ TEST_F(CardKeysTest, AFailedBatchGivesTheReasonTakenBeforeTheRollback) {
   ASSERT_TRUE(Exec("CREATE TRIGGER refuse BEFORE INSERT ON kmxx WHEN NEW.km='TOVUbad' BEGIN SELECT RAISE(ABORT,'refused'); END"));
   const NewCardKeys stored = Store("100", {"TOVUok", "TOVUbad"});
   EXPECT_EQ(stored.outcome, NewCardKeys::Outcome::Unwritable);
-  EXPECT_NE(stored.reason.find("refused"), std::string::npos) << stored.reason;
+  // Taken at the failing insert: the rollback after it leaves SQLite no words.
+  EXPECT_EQ(stored.failure.kind, DbErrorKind::Other);
+  EXPECT_NE(stored.failure.sqliteText.find("refused"), std::string::npos) << stored.failure.sqliteText;
   EXPECT_TRUE(Rows("SELECT km FROM kmxx").empty());
   CloseDatabase();
   EXPECT_EQ(Store("100", {"TOVUok"}).outcome, NewCardKeys::Outcome::Unwritable);

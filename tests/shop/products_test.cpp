@@ -74,9 +74,9 @@ TEST_F(ProductsTest, ProductsThatCannotBeReadLeaveTheListAlone) {
   EXPECT_FALSE(ListEnabledProducts(products));
   ASSERT_EQ(products.size(), 1u);
   EXPECT_EQ(products[0].id, "kept");
-  const ProductAdded added = AddProduct(Sample("2"), [] { return std::string("words"); });
+  const ProductAdded added = AddProduct(Sample("2"));
   EXPECT_EQ(added.kind, ProductAdded::Kind::Failed);
-  EXPECT_EQ(added.reason, "words");
+  EXPECT_EQ(added.failure.kind, DbErrorKind::NotOpen);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "storage/db_error.h"
 #include "text/text_rules.h"
 #include "platform/files.h"
 #include "shop/card_keys.h"
@@ -82,14 +83,14 @@ void CardKeysPage::Generate() {
         [&] {
           if (keys.empty()) return std::string();
           const NewCardKeys stored =
-              StoreNewCardKeys(face, keys, CardKeyDraw(), [] { return OperatorFailureReason(); });
+              StoreNewCardKeys(face, keys, CardKeyDraw());
           switch (stored.outcome) {
             case NewCardKeys::Outcome::Stored: return std::string();
             case NewCardKeys::Outcome::DrawFailed: return std::string("无法生成随机数");
             case NewCardKeys::Outcome::TooMany:  // refused before the draw
             case NewCardKeys::Outcome::Unwritable: break;
           }
-          return stored.reason;
+          return DbErrorOperatorText(stored.failure);
         },
         ReadAllKeys));
   });

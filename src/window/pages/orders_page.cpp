@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "shop/orders.h"
 #include "shop/overdue_orders.h"
+#include "storage/db_error.h"
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
 #include "text/gbk_text.h"
@@ -184,7 +185,7 @@ std::string OrdersPage::SettleSelected(ByHand action) {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     // The notices use the reply texts as saved.
     LoadSettings();
-    done = SettleByHand(rowid, wxid, code, action, GlobalSettings(), [] { return OperatorFailureReason(); });
+    done = SettleByHand(rowid, wxid, code, action, GlobalSettings());
   }
   switch (done.kind) {
     case SettledByHand::Kind::Done:
@@ -199,7 +200,7 @@ std::string OrdersPage::SettleSelected(ByHand action) {
       Tell(ui, "退款后该用户的积分将超过2147483647，订单未改变。");
       return "";
     case SettledByHand::Kind::Failed:
-      Tell(ui, failure + done.reason);
+      Tell(ui, failure + DbErrorOperatorText(done.failure));
       return "";
   }
   // The list shows the new state, with the same row still selected.

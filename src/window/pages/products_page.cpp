@@ -1,6 +1,7 @@
 #include "window/pages/products_page.h"
 
 #include "shop/products.h"
+#include "storage/db_error.h"
 #include "window/controls/control_names.h"
 #include "window/pages/product_config_line.h"
 #include "window/pages/table_rows.h"
@@ -20,7 +21,6 @@ const char* const kFormBoxes[] = {
     ctl::kSuccessMarkBox, ctl::kFailureMarkBox, ctl::kCodeLeftBox, ctl::kCodeRightBox, ctl::kFulfilmentWxidBox,
 };
 
-
 ListRead ReadProducts() {
   const ListQuery q = ProductsList();
   return ReadListRows(q.select, q.params, q.columns);
@@ -28,13 +28,13 @@ ListRead ReadProducts() {
 
 // "" when added, else what the operator is told.
 std::string InsertProduct(const Product& product) {
-  const ProductAdded added = AddProduct(product, [] { return OperatorFailureReason(); });
+  const ProductAdded added = AddProduct(product);
   switch (added.kind) {
     case ProductAdded::Kind::Added: return "";
     case ProductAdded::Kind::IdInUse: return "商品ID已存在：" + product.id;
     case ProductAdded::Kind::Failed: break;
   }
-  return "添加商品失败，商品未添加：" + added.reason;
+  return "添加商品失败，商品未添加：" + DbErrorOperatorText(added.failure);
 }
 
 // A write's words for the operator: "" when done.
