@@ -19,13 +19,10 @@ const ControlSpec* Controls::Find(const std::string& name, std::initializer_list
   // holds but the closed window does not is no slip.
   if (!fits && layout_) {
     const ControlSpec* planned = layout_->Find(name);
-    if (!planned) {
-      std::lock_guard<std::mutex> lock(slipsMutex_);
-      slips_.push_back("no control " + name);
-    } else if (design) {
-      std::lock_guard<std::mutex> lock(slipsMutex_);
-      slips_.push_back(name + " is not of the kind asked for");
-    }
+    std::string slip = !planned ? "no control " + name : design ? name + " is not of the kind asked for" : "";
+    std::lock_guard<std::mutex> lock(slipsMutex_);
+    // A window left open for days keeps the first ones only.
+    if (!slip.empty() && slips_.size() < 100) slips_.push_back(std::move(slip));
   }
   return fits ? design : nullptr;
 }

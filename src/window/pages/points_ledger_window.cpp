@@ -14,7 +14,6 @@
 namespace quorvel {
 namespace {
 
-
 }  // namespace
 
 PointsLedgerWindow::~PointsLedgerWindow() { Close(); }

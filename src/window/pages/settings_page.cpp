@@ -34,7 +34,6 @@ const Binding kSwitches[] = {
     {ctl::kGroupKeywordCheck, "关键词拉群"},
 };
 
-
 // A number of hours: shown as the shop uses it, saved only when in range.
 
 const char kOn[] = "真";

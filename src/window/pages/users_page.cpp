@@ -13,7 +13,6 @@
 namespace quorvel {
 namespace {
 
-
 // Column "备注" stays empty: the table has nothing for it. With a search
 // part, only the users whose wxid or nickname holds it, as many as a search
 // lists; `more` tells whether some were left out.
