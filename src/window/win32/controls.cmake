@@ -1,5 +1,5 @@
 # The native Win32 backend of the window's control layer.
-target_sources(quorvel_core PRIVATE
+target_sources(quorvel_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/create_controls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_proc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/native_controls.cpp
@@ -9,9 +9,9 @@ target_sources(quorvel_core PRIVATE
 
 # The manifest that selects Common Controls 6. A resource inside a static
 # library never reaches the DLL (nothing refers to it), so its object goes to
-# every library or program that links quorvel_core.
+# every library or program that links quorvel_window.
 add_library(quorvel_window_manifest OBJECT ${CMAKE_CURRENT_LIST_DIR}/controls.rc)
 target_include_directories(quorvel_window_manifest PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/controls.rc PROPERTIES
   OBJECT_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/controls.manifest)
-target_sources(quorvel_core INTERFACE $<TARGET_OBJECTS:quorvel_window_manifest>)
+target_sources(quorvel_window INTERFACE $<TARGET_OBJECTS:quorvel_window_manifest>)
