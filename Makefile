@@ -26,6 +26,7 @@ export CCACHE_NOHASHDIR ?= 1
 # cache them at all.
 export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
 STAGE := scripts/stage
+TURN := scripts/compiler-turn
 PLUGIN_SO := build/linux/bin/Quorvel系列.cat.so
 SHIPPED := dist/win32/Quorvel系列.cat.dll
 
@@ -100,8 +101,10 @@ build-fuzz: setup
 
 # --- make test ----------------------------------------------------------------
 # The stages run side by side as far as their inputs allow (the wine prefix is
-# made while the builds run); each prints a line with its time and result,
-# and a table of them closes the run.
+# made and the tests run while the next tree builds); each prints a line with
+# its time and result, and a table of them closes the run. The build trees
+# take turns (scripts/compiler-turn), each with every core: never more
+# compilers than cores.
 # The installs are a stage too (quick when everything is there): on a fresh
 # machine they are part of the time.
 test:
@@ -116,11 +119,11 @@ test-stages: stage-test-linux stage-test-wine stage-test-asan stage-test-tsan st
 stage-wine-prefix:
 	@$(STAGE) wine-prefix bash -c 'source tests/sessions/wine-env.sh'
 stage-build-linux:
-	@$(STAGE) build-linux bash -c 'cmake --preset linux >/dev/null && cmake --build build/linux -j$(JOBS)'
+	@$(TURN) 1 $(STAGE) build-linux bash -c 'cmake --preset linux >/dev/null && cmake --build build/linux -j$(JOBS)'
 stage-build-win32:
-	@$(STAGE) build-win32 bash -c 'cmake --preset win32 >/dev/null && cmake --build build/win32 -j$(JOBS)'
+	@$(TURN) 2 $(STAGE) build-win32 bash -c 'cmake --preset win32 >/dev/null && cmake --build build/win32 -j$(JOBS)'
 stage-build-win64:
-	@$(STAGE) build-win64 bash -c 'cmake --preset win64 >/dev/null && cmake --build build/win64 -j$(JOBS) && scripts/check-dll "build/win64/bin/Quorvel系列.cat.dll" x86_64'
+	@$(TURN) 3 $(STAGE) build-win64 bash -c 'cmake --preset win64 >/dev/null && cmake --build build/win64 -j$(JOBS) && scripts/check-dll "build/win64/bin/Quorvel系列.cat.dll" x86_64'
 stage-dist: stage-build-win32
 	@$(STAGE) dist $(MAKE) --no-print-directory dist-only
 stage-test-linux: stage-build-linux
@@ -132,15 +135,15 @@ WINE_WAITS_FOR := $(if $(shell scripts/i386-emulated && echo emulated),stage-bui
 stage-test-wine: stage-build-linux stage-dist stage-build-win64 stage-wine-prefix $(WINE_WAITS_FOR)
 	@$(STAGE) test-wine $(MAKE) --no-print-directory test-wine-only
 stage-build-asan:
-	@$(STAGE) build-asan bash -c 'cmake --preset linux-asan >/dev/null && cmake --build build/linux-asan -j$(JOBS)'
+	@$(TURN) 4 $(STAGE) build-asan bash -c 'cmake --preset linux-asan >/dev/null && cmake --build build/linux-asan -j$(JOBS)'
 stage-test-asan: stage-build-asan
 	@$(STAGE) test-asan $(MAKE) --no-print-directory test-asan-only
-stage-build-tsan: stage-build-asan
-	@$(STAGE) build-tsan bash -c 'cmake --preset linux-tsan >/dev/null && cmake --build build/linux-tsan -j$(JOBS) --target $(TSAN_TARGETS)'
+stage-build-tsan:
+	@$(TURN) 5 $(STAGE) build-tsan bash -c 'cmake --preset linux-tsan >/dev/null && cmake --build build/linux-tsan -j$(JOBS) --target $(TSAN_TARGETS)'
 stage-test-tsan: stage-build-tsan
 	@$(STAGE) test-tsan $(MAKE) --no-print-directory test-tsan-only
-stage-build-fuzz: stage-build-linux
-	@$(STAGE) build-fuzz bash -c 'cmake --preset fuzz >/dev/null && cmake --build build/fuzz -j$(JOBS) --target quorvel_fuzzers'
+stage-build-fuzz:
+	@$(TURN) 6 $(STAGE) build-fuzz bash -c 'cmake --preset fuzz >/dev/null && cmake --build build/fuzz -j$(JOBS) --target quorvel_fuzzers'
 stage-test-fuzz: stage-build-fuzz
 	@$(STAGE) test-fuzz $(MAKE) --no-print-directory test-fuzz-only
 
