@@ -53,7 +53,7 @@ ControlSpec Combo(std::string name, int page, std::string parent, int x, int y, 
 // Places are the design's, except where a Chinese caption would run into the
 // box beside it: there the box starts later or is narrower, or the caption
 // starts earlier, so that no control overlaps another.
-std::vector<ControlSpec> SettingsPage() {
+std::vector<ControlSpec> SettingsPageControls() {
   const std::string g = "分组框5";
   std::vector<ControlSpec> controls = {
       Control(g, K::GroupBox, 0, "", "自动回复设置", 12, 34, 640, 360),
@@ -102,14 +102,14 @@ std::vector<ControlSpec> SettingsPage() {
   return controls;
 }
 
-std::vector<ControlSpec> UsersPage() {
+std::vector<ControlSpec> UsersPageControls() {
   return {
       ListControl(ctl::kUsersList, 1, 4, 27, 914, 395,
                   {{"序号", 50}, {"微信id", 180}, {"微信昵称", 130}, {"用户积分", 80}, {"用户状态", 80}, {"备注", 130}}),
   };
 }
 
-std::vector<ControlSpec> ProductsPage() {
+std::vector<ControlSpec> ProductsPageControls() {
   const std::string g = "分组框3";
   return {
       ListControl(ctl::kProductsList, 2, 4, 27, 914, 315,
@@ -153,7 +153,7 @@ std::vector<ControlSpec> ProductsPage() {
   };
 }
 
-std::vector<ControlSpec> CardKeysPage() {
+std::vector<ControlSpec> CardKeysPageControls() {
   const std::string gen = "分组框1";
   const std::string query = "分组框2";
   return {
@@ -175,7 +175,7 @@ std::vector<ControlSpec> CardKeysPage() {
   };
 }
 
-std::vector<ControlSpec> OrdersPage() {
+std::vector<ControlSpec> OrdersPageControls() {
   return {
       Keyed(ListControl(ctl::kOrdersList, 4, 4, 27, 914, 315,
                         {{"序号", 50},
@@ -204,7 +204,7 @@ WindowLayout BuildLayout() {
   w.tabWidth = 922;
   w.tabHeight = 428;
   w.pageCaptions = {"基础配置", "用户信息", "商品信息", "卡密信息", "订单列表"};
-  for (auto page : {SettingsPage(), UsersPage(), ProductsPage(), CardKeysPage(), OrdersPage()})
+  for (auto page : {SettingsPageControls(), UsersPageControls(), ProductsPageControls(), CardKeysPageControls(), OrdersPageControls()})
     w.controls.insert(w.controls.end(), page.begin(), page.end());
   w.menus = {
       {"用户菜单",

@@ -12,8 +12,6 @@ namespace {
 const char kImportPrompt[] =
     "商品ID----商品名称----商品价格----小程序标识----邀请码参数----成功标识----失败标识----邀请码左----邀请码右----"
     "对接wxid----状态";
-const char* const kOn = kProductOn;
-const char* const kOff = kProductOff;
 
 // The form's edit boxes, in column order (zt is not on the form).
 const char* const kFormBoxes[] = {
@@ -51,7 +49,7 @@ void ProductsPage::WriteAndFill(const std::string& failure, const std::function<
 void ProductsPage::Add() {
   std::vector<std::string> fields;
   for (const char* box : kFormBoxes) fields.push_back(ctx_.ui.Text(box));
-  fields.emplace_back(kOn);
+  fields.emplace_back(kProductOn);
   Controls& ui = ctx_.ui;
   // The form keeps its texts whatever happens.
   ctx_.workers.Start([&ui, product = ProductFromFields(fields)] {
@@ -74,7 +72,7 @@ void ProductsPage::Switch() {
     return;
   }
   // The status shown decides, even if the table has changed since.
-  const char* next = (*product)[col::products::kStatus] == kOn ? kOff : kOn;
+  const char* next = (*product)[col::products::kStatus] == kProductOn ? kProductOff : kProductOn;
   const std::string id = (*product)[col::products::kId];
   WriteAndFill("修改商品状态失败，商品未更改：", [&] { return SetProductStatus(id, next); });
 }
