@@ -204,7 +204,8 @@ WindowLayout BuildLayout() {
   w.tabWidth = 922;
   w.tabHeight = 428;
   w.pageCaptions = {"基础配置", "用户信息", "商品信息", "卡密信息", "订单列表"};
-  for (auto page : {SettingsPageControls(), UsersPageControls(), ProductsPageControls(), CardKeysPageControls(), OrdersPageControls()})
+  for (auto page : {SettingsPageControls(), UsersPageControls(), ProductsPageControls(), CardKeysPageControls(),
+                    OrdersPageControls()})
     w.controls.insert(w.controls.end(), page.begin(), page.end());
   w.menus = {
       {"用户菜单",
