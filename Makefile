@@ -14,6 +14,9 @@
 #   make clean        removes every tree the targets above build
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
+# The wine tests mostly wait (a file held by another program, the window's
+# timers): three at a time per core keep the cores busy.
+WINE_JOBS ?= $(shell echo $$(( 3 * $$(nproc) )))
 WINE ?= /usr/lib/wine/wine64
 export WINEPREFIX ?= $(CURDIR)/build/wineprefix
 export WINEDEBUG ?= -all
@@ -128,11 +131,7 @@ stage-dist: stage-build-win32
 	@$(STAGE) dist $(MAKE) --no-print-directory dist-only
 stage-test-linux: stage-build-linux
 	@$(STAGE) test-linux $(MAKE) --no-print-directory test-linux-only
-# Where i386 programs are emulated the wine tests wait for every build: the
-# emulated starts must not share the cores with compilers (they stall).
-# Elsewhere they run beside the sanitizer and fuzz builds.
-WINE_WAITS_FOR := $(if $(shell scripts/i386-emulated && echo emulated),stage-build-asan stage-build-tsan stage-build-fuzz)
-stage-test-wine: stage-build-linux stage-dist stage-build-win64 stage-wine-prefix $(WINE_WAITS_FOR)
+stage-test-wine: stage-build-linux stage-dist stage-build-win64 stage-wine-prefix
 	@$(STAGE) test-wine $(MAKE) --no-print-directory test-wine-only
 stage-build-asan:
 	@$(TURN) 4 $(STAGE) build-asan bash -c 'cmake --preset linux-asan >/dev/null && cmake --build build/linux-asan -j$(JOBS)'
@@ -165,7 +164,7 @@ test-linux-only:
 #
 # Where i386 programs are emulated (scripts/i386-emulated: the kernel cannot
 # run them and qemu's user-mode emulator does), every start of a 32-bit
-# program costs about a minute of CPU and the emulator crashes on many
+# program costs about 15 seconds of CPU and the emulator crashes on many
 # threads at once: there the stage runs the tests labelled i386-emulated,
 # every x86_64 test and, with the shipped library, every session in a few
 # batches and the tests of one short process (tests/CMakeLists.txt).
@@ -179,7 +178,7 @@ test-wine-only:
 	  comm -23 <(ctest --test-dir build/linux -N -L wine | sed -n 's/^ *Test *#[0-9]*: //p' | sort) \
 	    <(ctest --test-dir build/linux -N -L i386-emulated | sed -n 's/^ *Test *#[0-9]*: //p' | sort) | sed 's/^/  /'; fi; \
 	xvfb-run -a -s "-screen 0 1280x1024x24" \
-	  ctest --test-dir build/linux --output-on-failure -j$(JOBS) "$${select[@]}" | tee build/test-wine.log; \
+	  ctest --test-dir build/linux --output-on-failure -j$(WINE_JOBS) "$${select[@]}" | tee build/test-wine.log; \
 	  status=$${PIPESTATUS[0]}; \
 	  if grep -q 'Not Run\|\*\*\*Skipped' build/test-wine.log; then echo "test-wine: some wine tests did not run"; exit 1; fi; \
 	  exit $$status

@@ -119,7 +119,7 @@ cases=(
   "window kind not a string|window|{\"window\":1}"
 )
 # Where i386 programs are emulated (scripts/i386-emulated) every start of the
-# 32-bit host costs about a minute, and the emulator crashes on many threads
+# 32-bit host costs about 15 seconds, and the emulator crashes on many threads
 # at once: under wine there, the table of protocol errors (the simulator's
 # portable parser, checked in full on Linux) and the many-threads check are
 # left out; the checks of the Windows side (paths, loading) still run.
