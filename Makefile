@@ -14,9 +14,10 @@
 #   make clean        removes every tree the targets above build
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
-# The wine tests mostly wait (a file held by another program, the window's
-# timers): three at a time per core keep the cores busy.
-WINE_JOBS ?= $(shell echo $$(( 3 * $$(nproc) )))
+# The tests mostly wait (a file held by another program, the window's
+# timers, a killed process's restart): three at a time per core keep the
+# cores busy.
+TEST_JOBS ?= $(shell echo $$(( 3 * $$(nproc) )))
 WINE ?= /usr/lib/wine/wine64
 export WINEPREFIX ?= $(CURDIR)/build/wineprefix
 export WINEDEBUG ?= -all
@@ -152,7 +153,7 @@ stage-test-fuzz: stage-build-fuzz
 test-linux: build-linux
 	@$(MAKE) --no-print-directory test-linux-only
 test-linux-only:
-	@ctest --test-dir build/linux --output-on-failure -j$(JOBS) -LE wine
+	@ctest --test-dir build/linux --output-on-failure -j$(TEST_JOBS) -LE wine
 
 # Under wine, with a virtual display of their own: every session, the host
 # checks, the concurrency check, the INI differential test and the native
@@ -178,7 +179,7 @@ test-wine-only:
 	  comm -23 <(ctest --test-dir build/linux -N -L wine | sed -n 's/^ *Test *#[0-9]*: //p' | sort) \
 	    <(ctest --test-dir build/linux -N -L i386-emulated | sed -n 's/^ *Test *#[0-9]*: //p' | sort) | sed 's/^/  /'; fi; \
 	xvfb-run -a -s "-screen 0 1280x1024x24" \
-	  ctest --test-dir build/linux --output-on-failure -j$(WINE_JOBS) "$${select[@]}" | tee build/test-wine.log; \
+	  ctest --test-dir build/linux --output-on-failure -j$(TEST_JOBS) "$${select[@]}" | tee build/test-wine.log; \
 	  status=$${PIPESTATUS[0]}; \
 	  if grep -q 'Not Run\|\*\*\*Skipped' build/test-wine.log; then echo "test-wine: some wine tests did not run"; exit 1; fi; \
 	  exit $$status
@@ -188,7 +189,7 @@ test-asan: build-asan
 # The batches (sessions reloading the plug-in in one process) are left out: the
 # sanitizer builds never unload the plug-in (see CMakeLists.txt).
 test-asan-only:
-	@ctest --test-dir build/linux-asan --output-on-failure -j$(JOBS) -LE 'wine|crash' -E '^batch\.'
+	@ctest --test-dir build/linux-asan --output-on-failure -j$(TEST_JOBS) -LE 'wine|crash' -E '^batch\.'
 
 # The threaded tests under ThreadSanitizer: storage and window workers, the
 # concurrency and window sessions and the small load session.
@@ -197,7 +198,7 @@ test-tsan: build-tsan
 test-tsan-only:
 	@build/linux-tsan/bin/storage_database_test --gtest_brief=1
 	@build/linux-tsan/bin/window_test --gtest_brief=1
-	@ctest --test-dir build/linux-tsan --output-on-failure -j$(JOBS) -R '^(sessions\.concurrency|window\.[a-z_]+|reliability\.load)$$'
+	@ctest --test-dir build/linux-tsan --output-on-failure -j$(TEST_JOBS) -R '^(sessions\.concurrency|window\.[a-z_]+|reliability\.load)$$'
 
 # libFuzzer targets (fuzz/): `make fuzz` runs each for FUZZ_SECONDS, `make
 # test` for 10 seconds each. A crash leaves its input in build/fuzz/artifacts.
