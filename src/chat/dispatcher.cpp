@@ -22,8 +22,9 @@ bool Equals(const std::string& text, const char* a, const char* b = nullptr) {
 void Reply(const PrivateMessage& m, const std::string& text) { Host().SendTextMsg(m.robotWxid, m.senderWxid, text); }
 
 void ReplyBalance(const PrivateMessage& m) {
-  std::string jf, reason;
-  switch (FindUserPoints(m.senderWxid, jf, reason)) {
+  std::string jf;
+  const Lookup found = FindUserPoints(m.senderWxid, jf);
+  switch (found) {
     case Lookup::Found:
       Reply(m, "您的积分为:" + jf);
       return;
@@ -32,7 +33,8 @@ void ReplyBalance(const PrivateMessage& m) {
       return;
     case Lookup::Failed:
       // Not "never topped up": the user has points we could not read.
-      Host().AppendLogs("插件例子消息 | 查询积分失败，数据库不可读：" + m.senderWxid + " 原因：" + reason);
+      Host().AppendLogs("插件例子消息 | 查询积分失败，数据库不可读：" + m.senderWxid + " 原因：" +
+                        DbErrorLogText(found.failure));
       Reply(m, "系统繁忙，请稍后再试");
       return;
   }

@@ -39,7 +39,8 @@ std::string TrimBlanks(std::string s) {
 // order holding the code when that one is completed.
 Lookup FindCompletedOrder(const std::string& code, StoredOrder& order) {
   const Lookup found = FindLatestOrder(code, order);
-  return found == Lookup::Found && order.row.status != kOrderCompleted ? Lookup::Missing : found;
+  if (found == Lookup::Found && order.row.status != kOrderCompleted) return Lookup::Missing;
+  return found;
 }
 
 // A result that applies to no order (repeated, or for no known order) changes

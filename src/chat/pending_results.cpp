@@ -79,7 +79,11 @@ ResultOutcome ApplyOne(const KeptResult& k, const Settings& settings, std::strin
       break;
   }
   bool marked = false;
-  const AlsoWrite mark = [&] { return marked = MarkKeptResultApplied(k.id); };
+  const AlsoWrite mark = [&] {
+    DbResult written = MarkKeptResultApplied(k.id);
+    marked = static_cast<bool>(written);
+    return written;
+  };
   if ((r.success ? FinishOrder(r, settings, reason, mark) : FailOrder(r, settings, reason, mark)) ==
       ResultOutcome::Unwritable)
     return ResultOutcome::Unwritable;

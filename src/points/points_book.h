@@ -48,9 +48,12 @@ struct PointsChange {
   bool Done() const { return outcome == PointsOutcome::Done; }
 };
 
+// WriteFailed for the failure, with its log words.
+PointsChange WriteFailedChange(DbError failure);
+
 // The user's balance text as stored (the first row with the wxid), Missing
-// when the user has no row, or Failed with the database's reason.
-Lookup FindUserPoints(const std::string& wxid, std::string& balance, std::string& reason);
+// when the user has no row, or Failed with the database's failure.
+Lookup FindUserPoints(const std::string& wxid, std::string& balance);
 
 // Credits `points` to the user, creating the row with the nickname when there
 // is none. A new row's balance is `firstText` exactly as the crediting side

@@ -2,6 +2,7 @@
 
 #include "points/decimal_points.h"
 #include "storage/database.h"
+#include "storage/db_error.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
 
@@ -12,33 +13,43 @@ namespace {
 // repeating itself must not loop for ever.
 constexpr int kDrawsPerKey = 100;
 
-bool KeyExists(const std::string& key, bool& exists) {
+Lookup FindKey(const std::string& key) {
   SqliteDataset found;
-  if (!found.Open("SELECT 1 FROM kmxx WHERE km=? LIMIT 1", PluginDb(), {key})) return false;
-  exists = found.Next();
-  found.Close();
-  return true;
+  if (!found.Open("SELECT 1 FROM kmxx WHERE km=? LIMIT 1", PluginDb(), {key})) return Lookup(found.Failure());
+  return found.NextRow();
+}
+
+NewCardKeys KeysUnwritable(DbError failure) {
+  NewCardKeys done;
+  done.failure = std::move(failure);
+  return done;
 }
 
 // Stores `key`, or a fresh draw in its place when it is taken already.
-NewCardKeys::Outcome StoreKeyOrRedraw(const std::string& faceValue, std::string key, const DrawCardKey& draw) {
+NewCardKeys StoreKeyOrRedraw(const std::string& faceValue, std::string key, const DrawCardKey& draw) {
+  NewCardKeys done;
   for (int attempt = 0; attempt < kDrawsPerKey; ++attempt) {
-    if (attempt > 0 && !draw(key)) return NewCardKeys::Outcome::DrawFailed;
-    bool exists = true;
-    if (!KeyExists(key, exists)) return NewCardKeys::Outcome::Unwritable;
-    if (exists) continue;
-    return PluginDb().Execute("INSERT INTO kmxx(km,mr,zt) VALUES(?,?,?)", {key, faceValue, std::string(kCardKeyUnused)})
-               ? NewCardKeys::Outcome::Stored
-               : NewCardKeys::Outcome::Unwritable;
+    if (attempt > 0 && !draw(key)) {
+      done.outcome = NewCardKeys::Outcome::DrawFailed;
+      return done;
+    }
+    const Lookup exists = FindKey(key);
+    if (exists == Lookup::Failed) return KeysUnwritable(exists.failure);
+    if (exists == Lookup::Found) continue;
+    const DbResult stored =
+        PluginDb().Execute("INSERT INTO kmxx(km,mr,zt) VALUES(?,?,?)", {key, faceValue, std::string(kCardKeyUnused)});
+    if (!stored) return KeysUnwritable(stored.failure);
+    done.outcome = NewCardKeys::Outcome::Stored;
+    return done;
   }
-  return NewCardKeys::Outcome::Unwritable;
+  return KeysUnwritable(UnexplainedError());
 }
 
 }  // namespace
 
 Lookup FindCardKey(const std::string& key, CardKey& found) {
   SqliteDataset ds;
-  if (!ds.Open("SELECT zt,mr FROM kmxx WHERE km=?", PluginDb(), {key})) return Lookup::Failed;
+  if (!ds.Open("SELECT zt,mr FROM kmxx WHERE km=?", PluginDb(), {key})) return Lookup(ds.Failure());
   const Lookup read = ds.NextRow();
   if (read == Lookup::Found && !(ds.ReadField(1, found.status) && ds.ReadField(2, found.faceValue)))
     return Lookup::Failed;
@@ -49,12 +60,13 @@ PointsChange RedeemCardKey(const std::string& key, const std::string& faceValue,
                            const std::string& nickname) {
   SqliteDB& db = PluginDb();
   Transaction tx(db);
-  if (!tx.Active()) return PointsChange{PointsOutcome::WriteFailed, "", DatabaseFailureReason()};
+  if (!tx.Active()) return WriteFailedChange(tx.Failure());
   PointsChange credit = CreditPoints(wxid, nickname, PointsValue(faceValue), faceValue, kLedgerCardKey, key);
   if (!credit.Done()) return credit;
-  if (!db.Execute("UPDATE kmxx SET zt=?,wxid=?,name=? WHERE km=?", {std::string(kCardKeyUsed), wxid, nickname, key}) ||
-      !tx.Commit())
-    return PointsChange{PointsOutcome::WriteFailed, "", DatabaseFailureReason()};
+  DbResult used =
+      db.Execute("UPDATE kmxx SET zt=?,wxid=?,name=? WHERE km=?", {std::string(kCardKeyUsed), wxid, nickname, key});
+  if (used) used = tx.Commit();
+  if (!used) return WriteFailedChange(used.failure);
   return credit;
 }
 
@@ -65,26 +77,22 @@ NewCardKeys StoreNewCardKeys(const std::string& faceValue, const std::vector<std
     done.outcome = NewCardKeys::Outcome::TooMany;
     return done;
   }
-  // The failure is taken before the guard rolls back and clears it.
-  const auto failed = [&](NewCardKeys::Outcome outcome) {
-    done.outcome = outcome;
-    if (outcome == NewCardKeys::Outcome::Unwritable) done.failure = PluginDb().LastError();
-    return done;
-  };
-  if (keys.empty()) return failed(NewCardKeys::Outcome::Stored);
+  done.outcome = NewCardKeys::Outcome::Stored;
+  if (keys.empty()) return done;
   Transaction tx(PluginDb());
-  if (!tx.Active()) return failed(NewCardKeys::Outcome::Unwritable);
+  if (!tx.Active()) return KeysUnwritable(tx.Failure());
   for (const std::string& key : keys) {
-    const NewCardKeys::Outcome stored = StoreKeyOrRedraw(faceValue, key, draw);
-    if (stored != NewCardKeys::Outcome::Stored) return failed(stored);  // rolled back
+    const NewCardKeys stored = StoreKeyOrRedraw(faceValue, key, draw);
+    if (stored.outcome != NewCardKeys::Outcome::Stored) return stored;  // rolled back
   }
-  return failed(tx.Commit() ? NewCardKeys::Outcome::Stored : NewCardKeys::Outcome::Unwritable);
+  const DbResult committed = tx.Commit();
+  return committed ? done : KeysUnwritable(committed.failure);
 }
 
-bool ListCardKeysToExport(const std::string& faceValue, const std::string& status, std::vector<std::string>& keys) {
+DbResult ListCardKeysToExport(const std::string& faceValue, const std::string& status, std::vector<std::string>& keys) {
   SqliteDataset ds;
   if (!ds.Open("SELECT km FROM kmxx WHERE mr=? AND zt=? ORDER BY rowid", PluginDb(), {faceValue, status}))
-    return false;
+    return ds.Failure();
   std::vector<std::string> read;
   while (ds.Next()) {
     std::string key;
@@ -93,12 +101,12 @@ bool ListCardKeysToExport(const std::string& faceValue, const std::string& statu
   }
   // Keys cut short by an error are not all of them: exported, the rest would
   // be sold as never made.
-  if (ds.Failed()) return false;
+  if (ds.Failed()) return ds.Failure();
   keys = std::move(read);
-  return true;
+  return {};
 }
 
-bool DeleteCardKeysOfStatus(const std::string& status) {
+DbResult DeleteCardKeysOfStatus(const std::string& status) {
   return PluginDb().Execute("DELETE FROM kmxx WHERE zt=?", {status});
 }
 

@@ -51,10 +51,10 @@ NewCardKeys StoreNewCardKeys(const std::string& faceValue, const std::vector<std
                              const DrawCardKey& draw);
 
 // The keys of the face value in the status, in table order, to be exported;
-// false when they could not be read (`keys` then untouched).
-bool ListCardKeysToExport(const std::string& faceValue, const std::string& status, std::vector<std::string>& keys);
+// the failure when they could not be read (`keys` then untouched).
+DbResult ListCardKeysToExport(const std::string& faceValue, const std::string& status, std::vector<std::string>& keys);
 
-bool DeleteCardKeysOfStatus(const std::string& status);
+DbResult DeleteCardKeysOfStatus(const std::string& status);
 
 // The card keys list: km, mr, zt, wxid, name in table order; no face value
 // or no status means any.

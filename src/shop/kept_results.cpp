@@ -8,30 +8,34 @@ namespace {
 
 // Made when first needed: the file may have been held all through the enable
 // that would have made it (which is when results get kept).
-bool MakeTable() {
+DbResult MakeTable() {
   return PluginDb().Execute("CREATE TABLE IF NOT EXISTS zcjg(id TEXT PRIMARY KEY)");
 }
 
 }  // namespace
 
 Lookup KeptResultApplied(const std::string& id) {
-  if (!MakeTable()) return Lookup::Failed;
+  const DbResult made = MakeTable();
+  if (!made) return Lookup(made.failure);
   SqliteDataset ds;
-  if (!ds.Open("SELECT 1 FROM zcjg WHERE id=?", PluginDb(), {id})) return Lookup::Failed;
+  if (!ds.Open("SELECT 1 FROM zcjg WHERE id=?", PluginDb(), {id})) return Lookup(ds.Failure());
   return ds.NextRow();
 }
 
-bool MarkKeptResultApplied(const std::string& id) {
-  return MakeTable() && PluginDb().Execute("INSERT INTO zcjg(id) VALUES(?)", {id});
+DbResult MarkKeptResultApplied(const std::string& id) {
+  const DbResult made = MakeTable();
+  if (!made) return made;
+  return PluginDb().Execute("INSERT INTO zcjg(id) VALUES(?)", {id});
 }
 
-bool ForgetAppliedKeptResults() {
+DbResult ForgetAppliedKeptResults() {
   // Written only when there is something to forget: every enable asks.
   {
     SqliteDataset ds;
-    if (!ds.Open("SELECT 1 FROM zcjg LIMIT 1", PluginDb())) return true;  // never made
+    if (!ds.Open("SELECT 1 FROM zcjg LIMIT 1", PluginDb())) return {};  // never made
     const Lookup any = ds.NextRow();
-    if (any != Lookup::Found) return any == Lookup::Missing;
+    if (any == Lookup::Failed) return any.failure;
+    if (any == Lookup::Missing) return {};
   }
   return PluginDb().Execute("DELETE FROM zcjg");
 }

@@ -5,6 +5,7 @@
 // never applies it twice. Call with PluginLock() held.
 #include <string>
 
+#include "storage/db_error.h"
 #include "storage/sqlite_dataset.h"
 
 namespace quorvel {
@@ -12,9 +13,9 @@ namespace quorvel {
 // Whether the kept result `id` was applied; Failed when that cannot be read.
 Lookup KeptResultApplied(const std::string& id);
 // Records `id` as applied, in the caller's transaction.
-bool MarkKeptResultApplied(const std::string& id);
+DbResult MarkKeptResultApplied(const std::string& id);
 // Forgets every applied id: called once no kept result is left anywhere (also
 // at enable, for a crash that came between the file's removal and this).
-bool ForgetAppliedKeptResults();
+DbResult ForgetAppliedKeptResults();
 
 }  // namespace quorvel

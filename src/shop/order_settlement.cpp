@@ -15,13 +15,19 @@ std::string OrderNotice(const std::string& reply, const StoredOrder& order) {
   return ReplacePlaceholders(reply, {{"【订单名称】", order.row.name}, {"【邀请码】", order.row.code}});
 }
 
-// Taken at once: the rollback that follows replaces SQLite's own record.
-DbError Why() { return PluginDb().LastError(); }
-
 Settled Unwritable(DbError failure) {
   Settled s;
   s.failure = std::move(failure);
   return s;
+}
+
+// The order's new status and the write that belongs with it, then the commit;
+// the first failure, taken before the guard rolls back.
+DbResult EndOrder(Transaction& tx, const StoredOrder& order, const char* status, const AlsoWrite& also) {
+  DbResult written = SetOrderStatus(order.rowid, status);
+  if (written && also) written = also();
+  if (written) written = tx.Commit();
+  return written;
 }
 
 }  // namespace
@@ -30,8 +36,9 @@ Settled CompleteOrder(const StoredOrder& order, const Settings& settings, const 
                       const AlsoWrite& also) {
   {
     Transaction tx(PluginDb());
-    if (!tx.Active() || !SetOrderStatus(order.rowid, kOrderCompleted) || (also && !also()) || !tx.Commit())
-      return Unwritable(Why());
+    if (!tx.Active()) return Unwritable(tx.Failure());
+    const DbResult ended = EndOrder(tx, order, kOrderCompleted, also);
+    if (!ended) return Unwritable(ended.failure);
   }
   // Everything told comes from the order's own row: its user and its name.
   if (!robotWxid.empty())
@@ -46,17 +53,16 @@ Settled FailOrderWithRefund(const StoredOrder& order, const Settings& settings, 
   Settled s;
   {
     Transaction tx(PluginDb());
-    if (!tx.Active()) return Unwritable(Why());
+    if (!tx.Active()) return Unwritable(tx.Failure());
     // The refund is what the order was charged, to the user who was charged it.
     const PointsChange refund = RefundOrder(order.row.wxid, order.row.price, order.row.code);
     if (refund.outcome == PointsOutcome::OverLimit) {
       s.outcome = SettleOutcome::OverLimit;
       return s;
     }
-    // Nothing has run on the connection since the refund failed.
     if (refund.outcome == PointsOutcome::WriteFailed) return Unwritable(refund.failure);
-    if (!SetOrderStatus(order.rowid, kOrderFailed) || (also && !also()) || !tx.Commit())
-      return Unwritable(Why());
+    const DbResult ended = EndOrder(tx, order, kOrderFailed, also);
+    if (!ended) return Unwritable(ended.failure);
     s.refunded = refund.Done();
   }
   s.outcome = SettleOutcome::Done;
@@ -86,9 +92,10 @@ SettledByHand SettleByHand(int64_t rowid, const std::string& wxid, const std::st
                            const Settings& settings) {
   SettledByHand done;
   StoredOrder& order = done.order;
-  switch (FindOrderById(rowid, order)) {
+  const Lookup found = FindOrderById(rowid, order);
+  switch (found) {
     case Lookup::Failed:
-      done.failure = Why();
+      done.failure = found.failure;
       return done;
     case Lookup::Missing:
       done.kind = SettledByHand::Kind::Gone;
@@ -106,8 +113,9 @@ SettledByHand SettleByHand(int64_t rowid, const std::string& wxid, const std::st
     return done;
   }
   std::string robot;
-  if (RobotForOrder(order, robot) == Lookup::Failed) {
-    done.failure = Why();
+  const Lookup robotFound = RobotForOrder(order, robot);
+  if (robotFound == Lookup::Failed) {
+    done.failure = robotFound.failure;
     return done;
   }
   done.told = !robot.empty();

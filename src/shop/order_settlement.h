@@ -25,8 +25,8 @@ struct Settled {
 };
 
 // A write that belongs to the order's end, made in its transaction (a kept
-// result marked as applied); false undoes the whole.
-using AlsoWrite = std::function<bool()>;
+// result marked as applied); a failure undoes the whole.
+using AlsoWrite = std::function<DbResult()>;
 
 // 状态 "已完成"; then the user gets 自动回复_订单成功 through `robotWxid`.
 Settled CompleteOrder(const StoredOrder& order, const Settings& settings, const std::string& robotWxid,

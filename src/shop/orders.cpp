@@ -10,7 +10,7 @@ namespace {
 Lookup FindOrder(const char* sql, const SqlParams& params, StoredOrder& order) {
   SqliteDataset ds;
   OrderRow& r = order.row;
-  if (!ds.Open(sql, PluginDb(), params)) return Lookup::Failed;
+  if (!ds.Open(sql, PluginDb(), params)) return Lookup(ds.Failure());
   const Lookup found = ds.NextRow();
   if (found == Lookup::Found &&
       !(ds.ReadField(1, order.rowid) && ds.ReadField(2, r.wxid) && ds.ReadField(3, r.nickname) &&
@@ -39,17 +39,18 @@ Lookup FindOrderById(int64_t rowid, StoredOrder& order) {
   return FindOrder("SELECT rowid,* FROM 订单列表 WHERE rowid=?", {rowid}, order);
 }
 
-bool SetOrderStatus(int64_t rowid, const char* status) {
+DbResult SetOrderStatus(int64_t rowid, const char* status) {
   return PluginDb().Execute("UPDATE 订单列表 SET 状态=? WHERE rowid=?", {std::string(status), rowid});
 }
 
-bool AddOrder(const std::string& wxid, const std::string& nickname, const std::string& name,
+DbResult AddOrder(const std::string& wxid, const std::string& nickname, const std::string& name,
               const std::string& price, const std::string& code, const std::string& time,
               const std::string& robotWxid) {
   SqliteDB& db = PluginDb();
-  if (!db.Execute("INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) VALUES(?,?,?,?,?,'进行中',?)",
-                  {wxid, nickname, name, price, code, time}))
-    return false;
+  const DbResult added =
+      db.Execute("INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) VALUES(?,?,?,?,?,'进行中',?)",
+                 {wxid, nickname, name, price, code, time});
+  if (!added) return added;
   const int64_t rowid = db.LastInsertRowid();
   // A rowid left in ddjqr by an order deleted since is taken over. The record
   // only spares a guess later, so an order never fails for want of it: a
@@ -57,14 +58,14 @@ bool AddOrder(const std::string& wxid, const std::string& nickname, const std::s
   const SqlParams robot = {rowid, code, wxid, robotWxid};
   const char kRecord[] = "INSERT OR REPLACE INTO ddjqr(ddid,yqm,wxid,jqr) VALUES(?,?,?,?)";
   if (!db.Execute(kRecord, robot) && db.Execute(kOrderRobotStatement)) db.Execute(kRecord, robot);
-  return true;
+  return {};
 }
 
 Lookup FindOrderRobot(const StoredOrder& order, std::string& robotWxid) {
   SqliteDataset ds;
   if (!ds.Open("SELECT jqr FROM ddjqr WHERE ddid=? AND yqm=? AND wxid=?", PluginDb(),
                {order.rowid, order.row.code, order.row.wxid}))
-    return Lookup::Failed;
+    return Lookup(ds.Failure());
   const Lookup found = ds.NextRow();
   if (found == Lookup::Found && !ds.ReadField(1, robotWxid)) return Lookup::Failed;
   return found;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shop/list_query.h"
+#include "storage/db_error.h"
 #include "storage/rows.h"
 #include "storage/sqlite_dataset.h"
 
@@ -30,10 +31,10 @@ Lookup FindLatestOrder(const std::string& code, StoredOrder& order);
 // That very order.
 Lookup FindOrderById(int64_t rowid, StoredOrder& order);
 
-bool SetOrderStatus(int64_t rowid, const char* status);
+DbResult SetOrderStatus(int64_t rowid, const char* status);
 
 // A new order in progress, taken at `time` by the robot `robotWxid`.
-bool AddOrder(const std::string& wxid, const std::string& nickname, const std::string& name,
+DbResult AddOrder(const std::string& wxid, const std::string& nickname, const std::string& name,
               const std::string& price, const std::string& code, const std::string& time,
               const std::string& robotWxid);
 

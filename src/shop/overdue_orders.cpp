@@ -21,8 +21,9 @@ std::string Notice(const LocalDateTime& now) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   const int hours = OrderTimeoutHours();
   int64_t count = 0;
-  if (!CountOverdueOrders(now, hours, count))
-    return "插件例子消息 | 超时订单检查未完成，数据库不可读 原因：" + DatabaseFailureReason();
+  const DbResult counted = CountOverdueOrders(now, hours, count);
+  if (!counted)
+    return "插件例子消息 | 超时订单检查未完成，数据库不可读 原因：" + DbErrorLogText(counted.failure);
   if (count == 0) return "";
   return "插件例子消息 | 有" + std::to_string(count) + "个订单进行中已超过" + std::to_string(hours) +
          "小时，请在订单列表中处理";
@@ -43,13 +44,13 @@ ListQuery OverdueOrdersList(const LocalDateTime& now, int hours) {
   return OrdersListWhere(c.where, std::move(c.params));
 }
 
-bool CountOverdueOrders(const LocalDateTime& now, int hours, int64_t& count) {
+DbResult CountOverdueOrders(const LocalDateTime& now, int hours, int64_t& count) {
   const OrderCondition c = OverdueOrdersCondition(now, hours);
   SqliteDataset ds;
-  if (!ds.Open("SELECT count(*) FROM 订单列表 WHERE " + c.where, PluginDb(), c.params) ||
-      ds.NextRow() != Lookup::Found)
-    return false;
-  return ds.ReadField(1, count);
+  if (!ds.Open("SELECT count(*) FROM 订单列表 WHERE " + c.where, PluginDb(), c.params) || !ds.Next() ||
+      !ds.ReadField(1, count))
+    return ds.Failed() ? ds.Failure() : UnexplainedError();
+  return {};
 }
 
 std::string OverdueOrdersNoticeAtEnable(const LocalDateTime& now) {

@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "shop/list_query.h"
+#include "storage/db_error.h"
 #include "storage/sql_value.h"
 
 namespace quorvel {
@@ -27,9 +28,9 @@ OrderCondition OverdueOrdersCondition(const LocalDateTime& now, int hours);
 // file holds now and by the clock: read it off the window's thread where it can be.
 ListQuery OverdueOrdersList(const LocalDateTime& now, int hours);
 
-// How many there are, with PluginLock() held; false when they could not be
-// counted (no database, a file held by another program).
-bool CountOverdueOrders(const LocalDateTime& now, int hours, int64_t& count);
+// How many there are, with PluginLock() held; the failure when they could not
+// be counted (no database, a file held by another program).
+DbResult CountOverdueOrders(const LocalDateTime& now, int hours, int64_t& count);
 
 // The log line at enable and on the first event of each new local day, with
 // the hours of the settings file: "" when no order is overdue, a line saying

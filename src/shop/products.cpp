@@ -35,34 +35,34 @@ Product ProductFromFields(const std::vector<std::string>& fields) {
   return p;
 }
 
-bool ListEnabledProducts(std::vector<Product>& products) {
+DbResult ListEnabledProducts(std::vector<Product>& products) {
   SqliteDataset ds;
-  if (!ds.Open("SELECT * FROM spxx WHERE zt=?", PluginDb(), {std::string(kProductOn)}) || !ds.First()) return false;
+  if (!ds.Open("SELECT * FROM spxx WHERE zt=?", PluginDb(), {std::string(kProductOn)}) || !ds.First())
+    return ds.Failure();
   std::vector<Product> read;
   while (ds.Next()) {
     Product p;
     for (const ProductColumn& column : kColumns) ds.ReadField(column.name, p.*column.field);
     read.push_back(std::move(p));
   }
-  if (ds.Failed()) return false;
+  if (ds.Failed()) return ds.Failure();
   products = std::move(read);
-  return true;
+  return {};
 }
 
 ProductAdded AddProduct(const Product& product) {
   ProductAdded added;
-  // Read at once: the rollback that follows replaces it.
-  const auto failed = [&] {
-    added.failure = PluginDb().LastError();
+  const auto failed = [&](const DbError& failure) {
+    added.failure = failure;
     return added;
   };
   SqliteDB& db = PluginDb();
   Transaction tx(db);  // the check and the insert as one
-  if (!tx.Active()) return failed();
+  if (!tx.Active()) return failed(tx.Failure());
   SqliteDataset found;
-  if (!found.Open("SELECT 1 FROM spxx WHERE spid=? LIMIT 1", db, {product.id})) return failed();
+  if (!found.Open("SELECT 1 FROM spxx WHERE spid=? LIMIT 1", db, {product.id})) return failed(found.Failure());
   const bool exists = found.Next();
-  if (found.Failed()) return failed();
+  if (found.Failed()) return failed(found.Failure());
   found.Close();
   if (exists) {
     added.kind = ProductAdded::Kind::IdInUse;
@@ -70,20 +70,20 @@ ProductAdded AddProduct(const Product& product) {
   }
   SqlParams values;
   for (const ProductColumn& column : kColumns) values.emplace_back(product.*column.field);
-  if (!db.Execute("INSERT INTO spxx(spid,spmc,spjg,xcxbs,yqmcs,cgbs,sbbs,yqmz,yqmy,wxid,zt) "
-                  "VALUES(?,?,?,?,?,?,?,?,?,?,?)",
-                  values) ||
-      !tx.Commit())
-    return failed();
+  DbResult written = db.Execute("INSERT INTO spxx(spid,spmc,spjg,xcxbs,yqmcs,cgbs,sbbs,yqmz,yqmy,wxid,zt) "
+                                "VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                                values);
+  if (written) written = tx.Commit();
+  if (!written) return failed(written.failure);
   added.kind = ProductAdded::Kind::Added;
   return added;
 }
 
-bool SetProductStatus(const std::string& id, const std::string& status) {
+DbResult SetProductStatus(const std::string& id, const std::string& status) {
   return PluginDb().Execute("UPDATE spxx SET zt=? WHERE spid=?", {status, id});
 }
 
-bool DeleteProduct(const std::string& id) { return PluginDb().Execute("DELETE FROM spxx WHERE spid=?", {id}); }
+DbResult DeleteProduct(const std::string& id) { return PluginDb().Execute("DELETE FROM spxx WHERE spid=?", {id}); }
 
 ListQuery ProductsList() {
   return {"SELECT spid,spmc,spjg,xcxbs,yqmcs,cgbs,sbbs,yqmz,yqmy,wxid,zt FROM spxx ORDER BY rowid", {},

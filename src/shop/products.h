@@ -34,9 +34,9 @@ inline constexpr size_t kProductFields = 11;
 // A product from its fields in the table's column order (a missing field is "").
 Product ProductFromFields(const std::vector<std::string>& fields);
 
-// The enabled products in table order; false when they could not be read
-// (`products` is then untouched).
-bool ListEnabledProducts(std::vector<Product>& products);
+// The enabled products in table order; the failure when they could not be
+// read (`products` is then untouched).
+DbResult ListEnabledProducts(std::vector<Product>& products);
 
 struct ProductAdded {
   enum class Kind { Added, IdInUse, Failed } kind = Kind::Failed;
@@ -48,8 +48,8 @@ struct ProductAdded {
 // product twice.
 ProductAdded AddProduct(const Product& product);
 
-bool SetProductStatus(const std::string& id, const std::string& status);
-bool DeleteProduct(const std::string& id);
+DbResult SetProductStatus(const std::string& id, const std::string& status);
+DbResult DeleteProduct(const std::string& id);
 
 // The products list: every column in table order.
 ListQuery ProductsList();

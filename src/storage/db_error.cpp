@@ -43,6 +43,8 @@ DbError NotOpenError() {
   return error;
 }
 
+DbError UnexplainedError() { return MakeDbError(SQLITE_ERROR, ""); }
+
 std::string DbErrorLogText(const DbError& error) {
   if (error.kind == DbErrorKind::NotOpen) return "数据库未打开";
   return error.sqliteText.empty() ? "错误码" + std::to_string(error.sqliteCode & 0xFF) : error.sqliteText;

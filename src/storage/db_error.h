@@ -3,6 +3,7 @@
 // later statement, or the rollback after it, replaces SQLite's own record),
 // and worded for the host's log or for the operator.
 #include <string>
+#include <utility>
 
 namespace quorvel {
 
@@ -33,6 +34,21 @@ DbErrorKind DbErrorKindOf(int sqliteCode);
 // no failure (OK, ROW, DONE).
 DbError MakeDbError(int sqliteCode, std::string sqliteText);
 DbError NotOpenError();
+// A call that failed without SQLite's words: a text that does not convert,
+// parameters that do not fit the statement, a column that cannot be read.
+DbError UnexplainedError();
+
+// What a call on the database came to: done, or the failure taken at the call
+// that failed. It goes with the result, so a later statement, or the rollback
+// after it, cannot replace it. True when done.
+struct DbResult {
+  DbResult() = default;
+  DbResult(DbError f) : failure(std::move(f)) {}  // kind None: done
+
+  explicit operator bool() const { return !failure.Failed(); }
+
+  DbError failure;
+};
 
 // The log's wording: SQLite's words, "错误码N" when it gave none, or
 // "数据库未打开".

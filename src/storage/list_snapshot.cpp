@@ -100,40 +100,35 @@ class SnapshotRows : public ListRowSource {
 }  // namespace
 
 std::shared_ptr<const ListRowSource> SnapshotListRows(const std::string& select, const SqlParams& params, int columns,
-                                                      std::string& error, bool& busy) {
+                                                      DbError& failure) {
   static std::atomic<uint64_t> made{0};
-  busy = false;
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   SqliteDB& db = PluginDb();
-  auto failed = [&] {
-    error = DbErrorOperatorText(db.LastError());
-    busy = db.LastError().kind == DbErrorKind::Busy;
+  auto failed = [&](DbError why) {
+    failure = std::move(why);
     return nullptr;
   };
-  if (!db.IsOpen() || columns < 1) return failed();
+  if (!db.IsOpen()) return failed(NotOpenError());
+  if (columns < 1) return failed(UnexplainedError());
   DropReleased();
   const std::string table = kTablePrefix + std::to_string(++made);
   std::string definition;
   for (int column = 1; column <= columns; ++column)
     definition += (column > 1 ? ",c" : "c") + std::to_string(column);
-  if (!db.Execute("CREATE TEMP TABLE " + table + "(" + definition + ")")) return failed();
+  const DbResult created = db.Execute("CREATE TEMP TABLE " + table + "(" + definition + ")");
+  if (!created) return failed(created.failure);
   // Inserted in the query's order into an empty table: row N has rowid N.
-  if (!db.Execute("INSERT INTO temp." + table + " " + select, params)) {
-    failed();
-    db.Execute("DROP TABLE IF EXISTS temp." + table);
-    return nullptr;
-  }
-  int64_t rows = -1;
-  {
+  DbResult copied = db.Execute("INSERT INTO temp." + table + " " + select, params);
+  int64_t rows = 0;
+  if (copied) {
     SqliteDataset count;
     if (!count.Open("SELECT ifnull(max(rowid),0) FROM temp." + table, db) || !count.Next() ||
         !count.ReadField(1, rows))
-      rows = -1;
+      copied = count.Failed() ? count.Failure() : UnexplainedError();
   }
-  if (rows < 0) {
-    failed();
+  if (!copied) {
     db.Execute("DROP TABLE IF EXISTS temp." + table);
-    return nullptr;
+    return failed(copied.failure);
   }
   return std::make_shared<SnapshotRows>(table, static_cast<size_t>(rows), columns, db.Generation());
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "storage/db_error.h"
 #include "storage/list_rows.h"
 #include "storage/sql_value.h"
 
@@ -14,11 +15,11 @@ namespace quorvel {
 
 // The rows of `select` (exactly `columns` columns, in its order) as a list's
 // source, each numbered from 1 in column 0 before its texts. Null when the
-// copy could not be made (nothing is left behind); `error` then says why and
-// `busy` whether the file was held by another program (reading the rows
+// copy could not be made (nothing is left behind); `failure` then says why
+// (kind Busy: the file is held by another program, and reading the rows
 // straight away would wait for it again).
 std::shared_ptr<const ListRowSource> SnapshotListRows(const std::string& select, const SqlParams& params, int columns,
-                                                      std::string& error, bool& busy);
+                                                      DbError& failure);
 
 // How many copies exist now (tests: none is left behind).
 int SnapshotTablesLeft();

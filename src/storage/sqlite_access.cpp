@@ -41,6 +41,11 @@ DbError ErrorOf(sqlite3* handle) {
   return MakeDbError(sqlite3_extended_errcode(handle), SqliteWords(sqlite3_errmsg(handle)));
 }
 
+DbError FailureOf(sqlite3* handle) {
+  DbError error = ErrorOf(handle);
+  return error.Failed() ? error : UnexplainedError();
+}
+
 std::string SqliteWords(const char* utf8Message) {
   if (!utf8Message) return "";
   std::string message = utf8Message;

@@ -43,6 +43,11 @@ bool BindParams(sqlite3_stmt* stmt, const SqlParams& params, int first = 1);
 // The connection's last failure as SQLite recorded it; NotOpen without a
 // connection, kind None after a success.
 DbError ErrorOf(sqlite3* handle);
+// Why the call that just failed on the connection failed: ErrorOf, or
+// UnexplainedError when SQLite recorded no failure (a text that did not
+// convert, a statement text it did not refuse). Take it before anything else
+// runs on the connection.
+DbError FailureOf(sqlite3* handle);
 // SQLite's message in GBK, cut to 199 bytes at a character boundary so the cut
 // text still converts; "" for SQLite's "not an error".
 std::string SqliteWords(const char* utf8Message);

@@ -17,15 +17,28 @@ SqliteDataset::SqliteDataset() = default;
 SqliteDataset::~SqliteDataset() { Close(); }
 
 bool SqliteDataset::Open(const std::string& sql, SqliteDB& db, const SqlParams& params) {
-  if (sql.empty() || !db.IsOpen()) return false;
+  // Without text or connection the record set stays as it was, but for why.
+  if (!db.IsOpen() || sql.empty()) {
+    failure_ = db.IsOpen() ? UnexplainedError() : NotOpenError();
+    return false;
+  }
+  DbError failure;
   std::string utf8;
   CachedStatement stmt;
-  if (ToUtf8(sql, utf8)) stmt = SqliteAccess::Prepare(db, utf8);
-  if (stmt && (sqlite3_bind_parameter_count(stmt.Get()) != static_cast<int>(params.size()) ||
-               !BindParams(stmt.Get(), params)))
-    stmt.Reset();
+  if (!ToUtf8(sql, utf8)) {
+    failure = UnexplainedError();
+  } else if (!(stmt = SqliteAccess::Prepare(db, utf8))) {
+    failure = FailureOf(db.Handle());
+  } else if (sqlite3_bind_parameter_count(stmt.Get()) != static_cast<int>(params.size())) {
+    failure = UnexplainedError();
+  } else if (!BindParams(stmt.Get(), params)) {
+    failure = FailureOf(db.Handle());
+  }
   Close();
-  if (!stmt) return false;
+  if (failure.Failed()) {
+    failure_ = std::move(failure);
+    return false;
+  }
   owner_ = &db;
   db_ = db.Handle();
   stmt_ = std::move(stmt);
@@ -53,10 +66,11 @@ bool SqliteDataset::First() {
     }
     kept_.push_back(std::move(row));  // DropKept frees it even when incomplete
   }
+  // Taken before the reset, which would report the failure once more.
+  failure_ = rc == SQLITE_DONE ? DbError() : FailureOf(db_);
   sqlite3_reset(stmt_.Get());
   if (rc != SQLITE_DONE || !keep) DropKept();
-  failed_ = rc != SQLITE_DONE;
-  if (failed_) return false;
+  if (failure_.Failed()) return false;
   fromKept_ = keep;
   keptChanges_ = sqlite3_total_changes64(db_);
   count_ = count;
@@ -89,13 +103,15 @@ bool SqliteDataset::Next() {
   const int rc = sqlite3_step(stmt_.Get());
   onRow_ = rc == SQLITE_ROW;
   if (!onRow_) atEnd_ = true;  // the end, or an error that ends the rows as well
-  failed_ = !onRow_ && rc != SQLITE_DONE;
+  failure_ = onRow_ || rc == SQLITE_DONE ? DbError() : FailureOf(db_);
   return onRow_;
 }
 
 Lookup SqliteDataset::NextRow() {
   if (Next()) return Lookup::Found;
-  return failed_ || !stmt_ ? Lookup::Failed : Lookup::Missing;
+  if (failure_.Failed()) return Lookup(failure_);
+  if (stmt_) return Lookup::Missing;
+  return Lookup(NotOpenError());  // its connection closed since
 }
 
 int SqliteDataset::Count() const { return count_; }
@@ -122,7 +138,8 @@ void SqliteDataset::Reset() {
   owner_ = nullptr;
   db_ = nullptr;
   count_ = 0;
-  beforeFirst_ = atEnd_ = onRow_ = failed_ = false;
+  beforeFirst_ = atEnd_ = onRow_ = false;
+  failure_ = DbError();
 }
 
 int SqliteDataset::ResolveColumn(const Column& column) const {

@@ -2,9 +2,11 @@
 // A forward-only record set over one SQL query.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "storage/cached_statement.h"
+#include "storage/db_error.h"
 #include "storage/sql_value.h"
 #include "storage/sqlite_db.h"
 
@@ -15,8 +17,24 @@ struct sqlite3_value;
 namespace quorvel {
 
 // What a lookup of one row came to: the row, no such row, or a file that
-// could not be read (busy past the wait, an I/O error, no database).
-enum class Lookup { Found, Missing, Failed };
+// could not be read (busy past the wait, an I/O error, no database), with the
+// failure taken where the read failed.
+struct Lookup {
+  enum class Outcome { Found, Missing, Failed };
+  static constexpr Outcome Found = Outcome::Found;
+  static constexpr Outcome Missing = Outcome::Missing;
+  static constexpr Outcome Failed = Outcome::Failed;
+
+  // Found or Missing; a Failed made so holds UnexplainedError.
+  Lookup(Outcome o) : outcome(o), failure(o == Failed ? UnexplainedError() : DbError()) {}
+  explicit Lookup(DbError f) : outcome(Failed), failure(std::move(f)) {}
+
+  // Compared and switched on as its outcome.
+  operator Outcome() const { return outcome; }
+
+  Outcome outcome;
+  DbError failure;  // Failed: why
+};
 
 class SqliteDataset : private SqliteClient {
  public:
@@ -32,9 +50,12 @@ class SqliteDataset : private SqliteClient {
   bool Next();
   int Count() const;
   bool Close();
-  // Whether the rows ended in an error (a busy or unreadable file) rather
-  // than at the last row: a lookup that failed is not a row that is missing.
-  bool Failed() const { return failed_; }
+  // Whether Open, First or the rows ended in an error (a busy or unreadable
+  // file) rather than at the last row: a lookup that failed is not a row that
+  // is missing.
+  bool Failed() const { return failure_.Failed(); }
+  // Why, taken at the call that failed; kind None otherwise.
+  const DbError& Failure() const { return failure_; }
   // Next() told apart: a row, the end of the rows, or an error.
   Lookup NextRow();
 
@@ -60,7 +81,7 @@ class SqliteDataset : private SqliteClient {
   bool beforeFirst_ = false;
   bool atEnd_ = false;
   bool onRow_ = false;
-  bool failed_ = false;
+  DbError failure_;
   // A small result is kept while First counts it, so Next need not run the
   // query again (a card-key lookup is one row).
   std::vector<std::vector<sqlite3_value*>> kept_;

@@ -77,25 +77,27 @@ bool SqliteDB::Close() {
 
 bool SqliteDB::IsOpen() const { return db_ != nullptr; }
 
-bool SqliteDB::Execute(const std::string& sql) {
-  if (!db_ || sql.empty()) return false;
+DbResult SqliteDB::Execute(const std::string& sql) {
+  if (!db_) return NotOpenError();
   std::string utf8;
-  if (!ToUtf8(sql, utf8)) return false;
-  return sqlite3_exec(db_, utf8.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (sql.empty() || !ToUtf8(sql, utf8)) return UnexplainedError();
+  if (sqlite3_exec(db_, utf8.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return FailureOf(db_);
+  return {};
 }
 
-bool SqliteDB::Execute(const std::string& sql, const SqlParams& params) {
-  if (!db_ || sql.empty()) return false;
+DbResult SqliteDB::Execute(const std::string& sql, const SqlParams& params) {
+  if (!db_) return NotOpenError();
   std::string utf8;
-  if (!ToUtf8(sql, utf8)) return false;
+  if (sql.empty() || !ToUtf8(sql, utf8)) return UnexplainedError();
   CachedStatement stmt = statements_->Acquire(utf8);
-  if (!stmt) return false;
-  if (sqlite3_bind_parameter_count(stmt.Get()) != static_cast<int>(params.size()) || !BindParams(stmt.Get(), params))
-    return false;
+  if (!stmt) return FailureOf(db_);
+  if (sqlite3_bind_parameter_count(stmt.Get()) != static_cast<int>(params.size())) return UnexplainedError();
+  if (!BindParams(stmt.Get(), params)) return FailureOf(db_);
   int rc;
   while ((rc = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
   }
-  return rc == SQLITE_DONE;
+  if (rc != SQLITE_DONE) return FailureOf(db_);
+  return {};
 }
 
 int64_t SqliteDB::LastInsertRowid() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }

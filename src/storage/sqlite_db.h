@@ -48,10 +48,11 @@ class SqliteDB {
   bool Close();
   bool IsOpen() const;
 
-  // Runs every statement of the text; true when SQLite reports success.
-  bool Execute(const std::string& sql);
+  // Runs every statement of the text: done when SQLite reports success, else
+  // why not (NotOpen without a connection).
+  DbResult Execute(const std::string& sql);
   // One statement with its "?" parameters bound to the values (never spliced).
-  bool Execute(const std::string& sql, const SqlParams& params);
+  DbResult Execute(const std::string& sql, const SqlParams& params);
 
   int ErrorCode() const;
   std::string ErrorText() const;

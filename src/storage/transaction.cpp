@@ -2,19 +2,24 @@
 
 #include <sqlite3.h>
 
+#include "storage/sqlite_access.h"
 #include "storage/sqlite_db.h"
 
 namespace quorvel {
 
 Transaction::Transaction(SqliteDB& db) : db_(db) {
   handle_ = db.Handle();
-  if (!handle_) return;
+  if (!handle_) {
+    failure_ = NotOpenError();
+    return;
+  }
   generation_ = db.Generation();
   if (!sqlite3_get_autocommit(handle_)) {
     active_ = true;  // nested: the outer transaction decides
     return;
   }
   active_ = owner_ = sqlite3_exec(handle_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!active_) failure_ = FailureOf(handle_);
 }
 
 bool Transaction::SameConnection() const { return db_.Handle() == handle_ && db_.Generation() == generation_; }
@@ -24,14 +29,14 @@ Transaction::~Transaction() {
   if (!sqlite3_get_autocommit(handle_)) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-bool Transaction::Commit() {
-  if (!active_) return false;
-  if (!SameConnection()) return false;
-  if (!owner_) return !sqlite3_get_autocommit(handle_);
-  if (done_) return true;
-  if (sqlite3_exec(handle_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+DbResult Transaction::Commit() {
+  if (!active_) return failure_;
+  if (!SameConnection()) return NotOpenError();
+  if (!owner_) return sqlite3_get_autocommit(handle_) ? UnexplainedError() : DbResult();
+  if (done_) return {};
+  if (sqlite3_exec(handle_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return FailureOf(handle_);
   done_ = true;
-  return true;
+  return {};
 }
 
 }  // namespace quorvel

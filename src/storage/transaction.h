@@ -8,6 +8,8 @@
 // commits or rolls back the whole. Without a connection Active() is false.
 #include <cstdint>
 
+#include "storage/db_error.h"
+
 struct sqlite3;
 
 namespace quorvel {
@@ -22,7 +24,11 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
 
   bool Active() const { return active_; }
-  bool Commit();
+  // Why it is not active: the failure of its BEGIN, or NotOpen.
+  const DbError& Failure() const { return failure_; }
+  // Done, or why not: a COMMIT refused (the guard rolls back when destroyed),
+  // a guard never active, or a connection closed or replaced since.
+  DbResult Commit();
 
  private:
   bool SameConnection() const;
@@ -33,6 +39,7 @@ class Transaction {
   bool active_ = false;
   bool owner_ = false;  // began the transaction (not nested)
   bool done_ = false;   // committed
+  DbError failure_;     // of the BEGIN
 };
 
 }  // namespace quorvel

@@ -13,11 +13,10 @@ Utf8Statement::Utf8Statement(SqliteDB& db, const std::string& sql) : db_(db) {
   if (!stmt_) Fail();
 }
 
+// A statement SQLite did not refuse (more than one, or a text that does not
+// convert) still fails: it never says nothing.
 void Utf8Statement::Fail() {
-  if (!failure_.Failed()) failure_ = ErrorOf(db_.Handle());
-  // A statement SQLite did not refuse (more than one, or a text that does not
-  // convert) still fails: it never says nothing.
-  if (!failure_.Failed()) failure_ = MakeDbError(SQLITE_ERROR, "");
+  if (!failure_.Failed()) failure_ = FailureOf(db_.Handle());
 }
 
 bool Utf8Statement::BindText(int index, std::string_view utf8) {

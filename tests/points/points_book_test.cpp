@@ -96,8 +96,8 @@ TEST_F(PointsBookTest, EveryChangeUsesTheFirstRowOfAWxid) {
   EXPECT_EQ(Written(CreditPoints("dup", "D", 100, "100", kLedgerTransfer, "1")), "100");
   EXPECT_EQ(Written(ChargeOrder("dup", "30", "C1")), "70");
   EXPECT_EQ(Written(RefundOrder("dup", "30", "C1")), "100");
-  std::string balance, reason;
-  EXPECT_EQ(FindUserPoints("dup", balance, reason), Lookup::Found);
+  std::string balance;
+  EXPECT_EQ(FindUserPoints("dup", balance), Lookup::Found);
   EXPECT_EQ(balance, "100");
   EXPECT_EQ(Balances(), "dup|100|C1 dup|500|");
   EXPECT_EQ(CheckBooks().mismatched, 0);
@@ -114,10 +114,11 @@ TEST_F(PointsBookTest, AFirstCreditBelowTheRangeBooksWhatTheBalanceReadsBackAs) 
 
 TEST_F(PointsBookTest, WithoutADatabaseALookupFailsAndNoChangeIsMade) {
   PluginDb().Close();
-  std::string balance = "unchanged", reason;
-  EXPECT_EQ(FindUserPoints("u1", balance, reason), Lookup::Failed);
+  std::string balance = "unchanged";
+  const Lookup found = FindUserPoints("u1", balance);
+  EXPECT_EQ(found, Lookup::Failed);
   EXPECT_EQ(balance, "unchanged");
-  EXPECT_EQ(reason, "数据库未打开");
+  EXPECT_EQ(DbErrorLogText(found.failure), "数据库未打开");
   const PointsChange credit = CreditPoints("u1", "A", 5, "5", kLedgerTransfer, "1");
   EXPECT_EQ(credit.outcome, PointsOutcome::WriteFailed);
   EXPECT_EQ(credit.error, "数据库未打开");

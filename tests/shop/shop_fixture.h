@@ -29,7 +29,7 @@ class ShopTest : public ::testing::Test {
     ConfigDir().clear();
   }
 
-  static bool Exec(const std::string& sql, const SqlParams& params = {}) {
+  static DbResult Exec(const std::string& sql, const SqlParams& params = {}) {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     return PluginDb().Execute(sql, params);
   }

@@ -125,7 +125,7 @@ TEST_F(BackupTest, TheCopyIsConsistentWhileTheShopWrites) {
         bool ok;
         if (ownConnection) {
           std::lock_guard<std::recursive_mutex> lock(PluginLock());
-          ok = PluginDb().Execute(sql);
+          ok = static_cast<bool>(PluginDb().Execute(sql));
         } else {
           ok = sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
           if (!ok) sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -70,7 +70,7 @@ class DatabaseTest : public ::testing::Test {
       return false;
     users.Close();
     if (!db.Execute("UPDATE yhxx SET jf=? WHERE wxid=?", {std::to_string(std::stoi(jf) + 1), wxid})) return false;
-    return tx.Commit();
+    return static_cast<bool>(tx.Commit());
   }
 
   test::TempDir dir;

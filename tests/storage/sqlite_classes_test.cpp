@@ -439,6 +439,73 @@ TEST_F(SqliteTest, HostileValuesAreStoredAndFoundLiterally) {
   EXPECT_EQ(Raw(db.Handle(), "SELECT count(*) FROM kmxx"), "0");  // the table is still there
 }
 
+// --- Failures taken at the call --------------------------------------------------
+
+// A failure goes with the call's result: the statements after it, and the
+// rollback of its transaction, leave it as it was. The connection itself
+// remembers only the last statement, which succeeded.
+TEST_F(SqliteTest, AFailureOutlivesLaterStatementsAndTheRollback) {
+  DbResult written;
+  SqliteDataset read;
+  {
+    Transaction tx(db);
+    ASSERT_TRUE(tx.Active());
+    written = db.Execute("INSERT INTO nowhere VALUES(?)", {"x"});
+    EXPECT_FALSE(read.Open("SELECT * FROM elsewhere", db));
+    AddUser("a", "1");
+  }  // rolled back
+  EXPECT_EQ(db.ErrorText(), "");
+  EXPECT_FALSE(written);
+  EXPECT_EQ(written.failure.kind, DbErrorKind::Other);
+  EXPECT_EQ(DbErrorLogText(written.failure), "no such table: nowhere");
+  EXPECT_TRUE(read.Failed());
+  EXPECT_EQ(DbErrorLogText(read.Failure()), "no such table: elsewhere");
+}
+
+// Every way a call fails gives a failure that says so: never one of kind None.
+TEST_F(SqliteTest, EachFailingCallSaysWhy) {
+  AddUser("a", "1");
+  SqliteDB closed;
+  const std::string notGbk = std::string("SELECT '") + static_cast<char>(0x81) + "'";
+  struct Case {
+    const char* call;
+    DbResult result;
+    DbErrorKind kind;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"no connection", closed.Execute("SELECT 1"), DbErrorKind::NotOpen, "数据库未打开"},
+      {"no connection, bound", closed.Execute("SELECT ?", {"x"}), DbErrorKind::NotOpen, "数据库未打开"},
+      {"a missing table", db.Execute("DELETE FROM nowhere", {}), DbErrorKind::Other, "no such table: nowhere"},
+      {"a statement SQLite rejects", db.Execute("DELET FROM yhxx"), DbErrorKind::Other,
+       "near \"DELET\": syntax error"},
+      {"a text that does not convert", db.Execute(notGbk, {}), DbErrorKind::Other, "错误码1"},
+      {"two statements, bound", db.Execute("SELECT ?; SELECT 1", {"x"}), DbErrorKind::Other, "错误码1"},
+      {"a parameter too few", db.Execute("SELECT ?,?", {"x"}), DbErrorKind::Other, "错误码1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_FALSE(c.result);
+    EXPECT_EQ(c.result.failure.kind, c.kind);
+    EXPECT_EQ(DbErrorLogText(c.result.failure), c.log);
+  }
+
+  SqliteDataset data;
+  EXPECT_FALSE(data.Open("SELECT 1", closed));
+  EXPECT_EQ(data.Failure().kind, DbErrorKind::NotOpen);
+  EXPECT_FALSE(data.Open("SELECT * FROM yhxx WHERE wxid=?", db));
+  EXPECT_EQ(DbErrorLogText(data.Failure()), "错误码1");
+  // A record set whose connection closed under it finds nothing: it failed.
+  ASSERT_TRUE(data.Open("SELECT * FROM yhxx", db));
+  ASSERT_TRUE(db.Close());
+  const Lookup gone = data.NextRow();
+  EXPECT_EQ(gone, Lookup::Failed);
+  EXPECT_EQ(gone.failure.kind, DbErrorKind::NotOpen);
+  const Transaction tx(db);
+  EXPECT_FALSE(tx.Active());
+  EXPECT_EQ(tx.Failure().kind, DbErrorKind::NotOpen);
+}
+
 // --- Transaction ----------------------------------------------------------------
 
 TEST_F(SqliteTest, TransactionCommitsWholeOrNothing) {

@@ -17,7 +17,7 @@ class HeldDatabase {
  public:
   explicit HeldDatabase(const std::string& path) {
     EXPECT_TRUE(holder_.Open(path));
-    held_ = holder_.Execute("BEGIN EXCLUSIVE");
+    held_ = static_cast<bool>(holder_.Execute("BEGIN EXCLUSIVE"));
     EXPECT_TRUE(held_) << holder_.ErrorText();
   }
   ~HeldDatabase() {

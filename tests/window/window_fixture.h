@@ -71,7 +71,7 @@ class WindowTest : public ::testing::Test {
   }
   ListRows Rows(const std::string& list) { return ui_->Rows(list); }
 
-  static bool Exec(const std::string& sql, const SqlParams& params = {}) {
+  static DbResult Exec(const std::string& sql, const SqlParams& params = {}) {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     return PluginDb().Execute(sql, params);
   }

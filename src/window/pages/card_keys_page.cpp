@@ -148,7 +148,7 @@ void CardKeysPage::Export(const std::string& status) {
   bool read = false;
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    read = ListCardKeysToExport(*face, status, keys);
+    read = static_cast<bool>(ListCardKeysToExport(*face, status, keys));
     if (!read) error = OperatorFailureReason();
   }
   if (!read) {

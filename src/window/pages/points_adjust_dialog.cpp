@@ -26,8 +26,7 @@ size_t GbkChars(const std::string& text) {
 // says why when it could not be read.
 Lookup CurrentBalance(const std::string& wxid, std::string& balance, std::string& error) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
-  std::string reason;
-  const Lookup found = FindUserPoints(wxid, balance, reason);
+  const Lookup found = FindUserPoints(wxid, balance);
   if (found == Lookup::Failed) error = OperatorFailureReason();
   return found;
 }

@@ -57,8 +57,7 @@ bool PointsLedgerWindow::ReadLedger(const std::string& wxid, ListRows& rows, std
   if (!QueryListRows(ledger.select, ledger.params, ledger.columns, rows, &error)) return false;
   // The balance as stored now (the users list is a snapshot); a deleted
   // user's last ledger row says 0.
-  std::string reason;
-  switch (FindUserPoints(wxid, balance, reason)) {
+  switch (FindUserPoints(wxid, balance)) {
     case Lookup::Found: return true;
     case Lookup::Missing: balance = "0"; return true;
     case Lookup::Failed: break;

@@ -36,13 +36,13 @@ std::string InsertProduct(const Product& product) {
 }
 
 // A write's words for the operator: "" when done.
-std::string Written(bool done) { return done ? "" : OperatorFailureReason(); }
+std::string Written(const DbResult& done) { return done ? "" : DbErrorOperatorText(done.failure); }
 
 }  // namespace
 
 void ProductsPage::Fill() { ShowListRead(ctx_.ui, ctl::kProductsList, ReadProducts()); }
 
-void ProductsPage::WriteAndFill(const std::string& failure, const std::function<bool()>& write) {
+void ProductsPage::WriteAndFill(const std::string& failure, const std::function<DbResult()>& write) {
   RefillList(ctx_.ui, ctl::kProductsList, failure, [&] { return Written(write()); }, ReadProducts);
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "storage/db_error.h"
 #include "window/pages/page_context.h"
 
 namespace quorvel {
@@ -27,7 +28,7 @@ class ProductsPage {
  private:
   // Runs the write and refills the list from the table; a failure shows
   // `failure` and the reason.
-  void WriteAndFill(const std::string& failure, const std::function<bool()>& write);
+  void WriteAndFill(const std::string& failure, const std::function<DbResult()>& write);
   PageContext& ctx_;
 };
 

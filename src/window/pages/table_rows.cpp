@@ -70,14 +70,15 @@ bool QueryListRows(const std::string& sql, const SqlParams& params, int columns,
 
 ListRead ReadListRows(const std::string& sql, const SqlParams& params, int columns) {
   ListRead read;
-  bool busy = false;
-  if (auto copy = SnapshotListRows(sql, params, columns, read.error, busy)) {
+  DbError failure;
+  if (auto copy = SnapshotListRows(sql, params, columns, failure)) {
     read.ok = true;
     read.rows = ListContent(std::move(copy));
     return read;
   }
+  read.error = DbErrorOperatorText(failure);
   // A file held by another program would only be waited for again.
-  if (busy) return read;
+  if (failure.kind == DbErrorKind::Busy) return read;
   ListRows rows;
   read.ok = QueryListRows(sql, params, columns, rows, &read.error);
   read.rows = std::move(rows);
