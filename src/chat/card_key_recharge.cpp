@@ -2,7 +2,7 @@
 
 #include "host/host_api.h"
 #include "shop/card_keys.h"
-#include "storage/database.h"
+#include "storage/db_error.h"
 
 namespace quorvel {
 namespace {
@@ -20,9 +20,10 @@ void ReplyKeyNotRedeemed(const PrivateMessage& m, const std::string& reason) {
 void RechargeByCardKey(const PrivateMessage& m) {
   HostApi& host = Host();
   CardKey key;
-  switch (FindCardKey(m.text, key)) {
+  const Lookup found = FindCardKey(m.text, key);
+  switch (found) {
     case Lookup::Failed:
-      ReplyKeyNotRedeemed(m, DatabaseFailureReason());
+      ReplyKeyNotRedeemed(m, DbErrorLogText(found.failure));
       return;
     case Lookup::Missing:
       host.SendTextMsg(m.robotWxid, m.senderWxid, "卡密不存在！");

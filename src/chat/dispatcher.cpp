@@ -8,7 +8,7 @@
 #include "text/text_rules.h"
 #include "host/host_api.h"
 #include "points/points_book.h"
-#include "storage/database.h"
+#include "storage/db_error.h"
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
 
@@ -70,10 +70,12 @@ void DispatchPrivateMessage(const PrivateMessage& m) {
   }
   if (Equals(text, "菜单")) {
     std::string menu;
-    if (ReadProductMenu(menu)) {
+    const DbResult read = ReadProductMenu(menu);
+    if (read) {
       Reply(m, "输入编号选择下单的项目:\r\n" + menu);
     } else {
-      Host().AppendLogs("插件例子消息 | 菜单读取失败，数据库不可读：" + m.senderWxid + " 原因：" + DatabaseFailureReason());
+      Host().AppendLogs("插件例子消息 | 菜单读取失败，数据库不可读：" + m.senderWxid + " 原因：" +
+                        DbErrorLogText(read.failure));
       Reply(m, "系统繁忙，请稍后再试");
     }
     return;

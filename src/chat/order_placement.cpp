@@ -5,6 +5,7 @@
 #include "points/points_book.h"
 #include "shop/orders.h"
 #include "storage/database.h"
+#include "storage/db_error.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
 
@@ -26,7 +27,7 @@ void PlaceOrder(const PrivateMessage& m, const Product& product, const std::stri
   // anything is forwarded or confirmed.
   Transaction tx(db);
   if (!tx.Active()) {
-    RefuseOrderUnwritable(m, code, product.name, DatabaseFailureReason());
+    RefuseOrderUnwritable(m, code, product.name, DbErrorLogText(tx.Failure()));
     return;
   }
   const PointsChange charge = ChargeOrder(m.senderWxid, product.price, code);
@@ -47,10 +48,11 @@ void PlaceOrder(const PrivateMessage& m, const Product& product, const std::stri
     RefuseOrderUnwritable(m, code, product.name, charge.error);
     return;
   }
-  if (!AddOrder(m.senderWxid, m.senderNickname, product.name, product.price, code, TimeText(NowLocal()),
-                m.robotWxid) ||
-      !tx.Commit()) {
-    RefuseOrderUnwritable(m, code, product.name, DatabaseFailureReason());
+  DbResult placed =
+      AddOrder(m.senderWxid, m.senderNickname, product.name, product.price, code, TimeText(NowLocal()), m.robotWxid);
+  if (placed) placed = tx.Commit();
+  if (!placed) {
+    RefuseOrderUnwritable(m, code, product.name, DbErrorLogText(placed.failure));
     return;
   }
   if (m.type == kMiniProgramMessageType) {

@@ -6,7 +6,6 @@
 #include "host/host_api.h"
 #include "shop/order_settlement.h"
 #include "shop/orders.h"
-#include "storage/database.h"
 
 namespace quorvel {
 namespace {
@@ -49,8 +48,8 @@ void LogIgnoredResult(const char* kind, const std::string& code) {
   Host().AppendLogs("插件例子消息 | 订单结果已忽略（重复或无对应订单）：" + std::string(kind) + " 邀请码：" + code);
 }
 
-ResultOutcome Unwritable(std::string& reason) {
-  reason = DatabaseFailureReason();
+ResultOutcome Unwritable(const DbError& failure, std::string& reason) {
+  reason = DbErrorLogText(failure);
   return ResultOutcome::Unwritable;
 }
 
@@ -64,15 +63,14 @@ ResultOutcome FinishOrder(const OrderResult& r, const Settings& settings, std::s
                           const AlsoWrite& also) {
   StoredOrder order;
   const Lookup found = FindOrderInProgress(r.code, order);
-  if (found == Lookup::Failed) return Unwritable(reason);
+  if (found == Lookup::Failed) return Unwritable(found.failure, reason);
   if (found == Lookup::Missing) {
     LogIgnoredResult("成功", r.code);
     return ResultOutcome::Finished;
   }
   const Settled settled = CompleteOrder(order, settings, r.robotWxid, also);
   if (settled.outcome != SettleOutcome::Unwritable) return ResultOutcome::Finished;
-  reason = DbErrorLogText(settled.failure);
-  return ResultOutcome::Unwritable;
+  return Unwritable(settled.failure, reason);
 }
 
 ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::string& reason,
@@ -80,7 +78,7 @@ ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::str
   StoredOrder order;
   Lookup found = FindOrderInProgress(r.code, order);
   if (found == Lookup::Missing) found = FindCompletedOrder(r.code, order);
-  if (found == Lookup::Failed) return Unwritable(reason);
+  if (found == Lookup::Failed) return Unwritable(found.failure, reason);
   if (found == Lookup::Missing) {
     LogIgnoredResult("失败", r.code);
     return ResultOutcome::Finished;
@@ -94,8 +92,7 @@ ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::str
       Host().AppendLogs("插件例子消息 | 订单结果写入失败，未处理：失败 邀请码：" + r.code + " 原因：积分超出上限");
       break;
     case SettleOutcome::Unwritable:
-      reason = DbErrorLogText(settled.failure);
-      return ResultOutcome::Unwritable;
+      return Unwritable(settled.failure, reason);
   }
   return ResultOutcome::Finished;
 }

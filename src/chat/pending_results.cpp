@@ -11,7 +11,7 @@
 #include "host/host_api.h"
 #include "platform/never_destroyed.h"
 #include "shop/kept_results.h"
-#include "storage/database.h"
+#include "storage/db_error.h"
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
 
@@ -68,12 +68,13 @@ ResultOutcome ApplyOne(const KeptResult& k, const Settings& settings, std::strin
   const OrderResult& r = k.result;
   before = false;
   if (k.id.empty()) return r.success ? FinishOrder(r, settings, reason) : FailOrder(r, settings, reason);
-  switch (KeptResultApplied(k.id)) {
+  const Lookup applied = KeptResultApplied(k.id);
+  switch (applied) {
     case Lookup::Found:
       before = true;  // applied before a crash
       return ResultOutcome::Finished;
     case Lookup::Failed:
-      reason = DatabaseFailureReason();
+      reason = DbErrorLogText(applied.failure);
       return ResultOutcome::Unwritable;
     case Lookup::Missing:
       break;
@@ -87,10 +88,12 @@ ResultOutcome ApplyOne(const KeptResult& k, const Settings& settings, std::strin
   if ((r.success ? FinishOrder(r, settings, reason, mark) : FailOrder(r, settings, reason, mark)) ==
       ResultOutcome::Unwritable)
     return ResultOutcome::Unwritable;
+  if (marked) return ResultOutcome::Finished;
   // A result that changed nothing (for no order, or not payable) is marked
   // on its own.
-  if (!marked && !MarkKeptResultApplied(k.id)) {
-    reason = DatabaseFailureReason();
+  const DbResult markedAlone = MarkKeptResultApplied(k.id);
+  if (!markedAlone) {
+    reason = DbErrorLogText(markedAlone.failure);
     return ResultOutcome::Unwritable;
   }
   return ResultOutcome::Finished;

@@ -9,13 +9,13 @@
 
 namespace quorvel {
 
-bool ReadProductMenu(std::string& menu) {
+DbResult ReadProductMenu(std::string& menu) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   menu.clear();
   std::vector<Product> products;
-  if (!ListEnabledProducts(products)) return false;
+  const DbResult listed = ListEnabledProducts(products);
   for (const Product& p : products) menu += p.id + "：" + p.name + " [" + p.price + "积分]\r";
-  return true;
+  return listed;
 }
 
 std::string ProductMenuText() {

@@ -8,7 +8,7 @@
 #include "text/text_rules.h"
 #include "host/host_api.h"
 #include "platform/never_destroyed.h"
-#include "storage/database.h"
+#include "storage/db_error.h"
 
 namespace quorvel {
 namespace {
@@ -70,8 +70,9 @@ void RememberEnabledProducts() { ListEnabledProducts(LastReadProducts()); }
 void RunProductScan(const PrivateMessage& m, const Settings& settings) {
   const std::string pagePath = MiniProgramPagePath(m.text);
   std::vector<Product>& products = LastReadProducts();
-  if (!ListEnabledProducts(products)) {
-    ScanUnreadable(m, pagePath, settings, DatabaseFailureReason());
+  const DbResult listed = ListEnabledProducts(products);
+  if (!listed) {
+    ScanUnreadable(m, pagePath, settings, DbErrorLogText(listed.failure));
     return;
   }
   for (const Product& product : products) {
