@@ -39,10 +39,8 @@ LocalDateTime CivilFromDays(int64_t z) {
 }
 
 // Keeps the first failure's reason, taken where it happened.
-void NoteFailure(const DbError& error, FiguresFailure& failure) {
-  if (failure.code != 0 || !failure.text.empty()) return;
-  failure.code = error.sqliteCode;
-  failure.text = error.sqliteText;
+void NoteFailure(const DbError& error, DbError& failure) {
+  if (!failure.Failed()) failure = error;
 }
 
 // One statement whose first row is all integers: the figures are sums the
@@ -50,7 +48,7 @@ void NoteFailure(const DbError& error, FiguresFailure& failure) {
 // failure to prepare or to run is noted in `failure`.
 class Statement {
  public:
-  Statement(SqliteDB& db, const std::string& gbkSql, FiguresFailure& failure) : stmt_(db, gbkSql), failure_(failure) {
+  Statement(SqliteDB& db, const std::string& gbkSql, DbError& failure) : stmt_(db, gbkSql), failure_(failure) {
     if (!stmt_.Ok()) NoteFailure(stmt_.Failure(), failure_);
   }
 
@@ -70,7 +68,7 @@ class Statement {
 
  private:
   Utf8Statement stmt_;
-  FiguresFailure& failure_;
+  DbError& failure_;
 };
 
 // A transfer's reference is the amount text as the host sent it, in yuan with
@@ -82,7 +80,7 @@ const char kTransferFen[] = "CAST(round(CAST(gl AS REAL)*100) AS INTEGER)";
 // text continues that prefix with a byte 0xFF.
 class DayReader {
  public:
-  DayReader(SqliteDB& db, FiguresFailure& failure)
+  DayReader(SqliteDB& db, DbError& failure)
       : ledger_(db, std::string("SELECT ifnull(sum(CASE WHEN lx=?3 THEN ") + kTransferFen +
                         " END),0),ifnull(sum(CASE WHEN lx=?4 THEN CAST(bd AS INTEGER) END),0),"
                         "ifnull(sum(CASE WHEN lx=?5 THEN -CAST(bd AS INTEGER) END),0),"
@@ -126,7 +124,7 @@ class DayReader {
 
 // One figure over all time: the statement's single integer, with ?1 bound.
 bool Total(SqliteDB& db, const std::string& gbkSql, const std::string& gbkValue, int64_t& total,
-           FiguresFailure& failure) {
+           DbError& failure) {
   Statement s(db, gbkSql, failure);
   if (!gbkValue.empty()) s.Bind(1, GbkToUtf8Lossy(gbkValue));
   std::vector<int64_t> row;
@@ -137,7 +135,7 @@ bool Total(SqliteDB& db, const std::string& gbkSql, const std::string& gbkValue,
 
 // All time, kind by kind and status by status, each from its index alone:
 // one pass over the whole ledger costs more than these together.
-bool ReadAllTime(SqliteDB& db, PeriodFigures& f, FiguresFailure& failure) {
+bool ReadAllTime(SqliteDB& db, PeriodFigures& f, DbError& failure) {
   const std::string byKind = "SELECT ifnull(sum(CAST(bd AS INTEGER)),0) FROM jfmx WHERE lx=?1";
   const std::string byStatus = "SELECT count(*) FROM 订单列表 WHERE 状态=?1";
   int64_t charged = 0;
@@ -184,8 +182,10 @@ ShopFigures ReadShopFigures(const LocalDateTime& today) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   ShopFigures figures;
   SqliteDB& db = PluginDb();
-  if (!db.IsOpen()) return figures;
-  figures.failure.open = true;
+  if (!db.IsOpen()) {
+    figures.failure = NotOpenError();
+    return figures;
+  }
   DayReader days(db, figures.failure);
   for (int back = kDays - 1; back >= 0; --back) {
     const LocalDateTime date = DaysBefore(today, back);
@@ -199,8 +199,9 @@ ShopFigures ReadShopFigures(const LocalDateTime& today) {
   if (!ReadAllTime(db, figures.allTime, figures.failure)) return figures;
   // What users hold is counted as chat reads each balance, full-width or
   // past the 32-bit range as well.
-  if (!RegisterStoredPoints(db)) {
-    NoteFailure(db.LastError(), figures.failure);
+  const DbResult registered = RegisterStoredPoints(db);
+  if (!registered) {
+    NoteFailure(registered.failure, figures.failure);
     return figures;
   }
   std::vector<int64_t> users;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "storage/db_error.h"
 
 namespace quorvel {
 
@@ -25,17 +26,11 @@ struct DayIncome {
   int64_t transferFen = 0;
 };
 
-// Why the figures could not be read, taken at the statement that failed: a
-// later reset or finalize would clear SQLite's reason.
-struct FiguresFailure {
-  bool open = false;  // whether there was a database to read
-  int code = 0;       // SQLite's result code
-  std::string text;   // SQLite's words (GBK)
-};
-
 struct ShopFigures {
   bool read = false;  // false without a database, or when any figure could not be read
-  FiguresFailure failure;  // when not read
+  // When not read: why, taken at the statement that failed (a later reset or
+  // finalize would clear SQLite's record of it).
+  DbError failure;
   PeriodFigures today, last7Days, last30Days, allTime;
   int64_t users = 0;       // rows of yhxx
   int64_t pointsHeld = 0;  // their balances added up

@@ -26,6 +26,6 @@ int64_t StoredPoints(std::string_view utf8) {
   return std::min<int64_t>(magnitude, INT32_MAX);
 }
 
-bool RegisterStoredPoints(SqliteDB& db) { return RegisterIntegerFunction(db, "stored_points", StoredPoints); }
+DbResult RegisterStoredPoints(SqliteDB& db) { return RegisterIntegerFunction(db, "stored_points", StoredPoints); }
 
 }  // namespace quorvel

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "storage/db_error.h"
+
 namespace quorvel {
 
 class SqliteDB;
@@ -14,6 +16,6 @@ class SqliteDB;
 int64_t StoredPoints(std::string_view utf8);
 
 // Makes "stored_points(x)" callable in SQL on this connection.
-bool RegisterStoredPoints(SqliteDB& db);
+DbResult RegisterStoredPoints(SqliteDB& db);
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "storage/sqlite_access.h"
 #include "storage/sqlite_db.h"
 
 namespace quorvel {
@@ -36,13 +37,16 @@ void DestroyIntegerFunction(void* f) {
 
 }  // namespace
 
-bool RegisterIntegerFunction(SqliteDB& db, const char* name, Utf8ToInteger function) {
-  if (!db.IsOpen() || !function) return false;
+DbResult RegisterIntegerFunction(SqliteDB& db, const char* name, Utf8ToInteger function) {
+  if (!db.IsOpen()) return NotOpenError();
+  if (!function) return UnexplainedError();
   // SQLite owns it from here: it calls the destroyer when the function is
   // replaced or the connection closes, and also when registering fails.
   IntegerFunction* owned = std::make_unique<IntegerFunction>(IntegerFunction{function}).release();
-  return sqlite3_create_function_v2(db.Handle(), name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, owned,
-                                    CallIntegerFunction, nullptr, nullptr, DestroyIntegerFunction) == SQLITE_OK;
+  if (sqlite3_create_function_v2(db.Handle(), name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, owned,
+                                 CallIntegerFunction, nullptr, nullptr, DestroyIntegerFunction) != SQLITE_OK)
+    return FailureOf(db.Handle());
+  return {};
 }
 
 bool RegisterSqlFunctions(sqlite3* db) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "storage/db_error.h"
+
 struct sqlite3;
 
 namespace quorvel {
@@ -22,8 +24,8 @@ using Utf8ToInteger = int64_t (*)(std::string_view utf8);
 
 // Makes name(x) callable in SQL on the connection open on `db` until it
 // closes: `function` of x's text, NULL read as "". Deterministic, so SQLite
-// may use it in an index or call it once for equal arguments. False without
-// a connection or when SQLite could not take it.
-bool RegisterIntegerFunction(SqliteDB& db, const char* name, Utf8ToInteger function);
+// may use it in an index or call it once for equal arguments. The failure
+// without a connection or when SQLite could not take it.
+DbResult RegisterIntegerFunction(SqliteDB& db, const char* name, Utf8ToInteger function);
 
 }  // namespace quorvel

@@ -243,8 +243,8 @@ TEST_F(ReadFailureTest, FiguresThatCannotBeReadAreMarkedUnreadWithTheReason) {
     }
     const ShopFigures figures = ReadShopFigures(NowLocal());
     EXPECT_FALSE(figures.read);
-    EXPECT_TRUE(figures.failure.open);
-    EXPECT_EQ(OperatorFailureReason(figures.failure.open, figures.failure.code, figures.failure.text), c.reason);
+    EXPECT_TRUE(figures.failure.Failed());
+    EXPECT_EQ(DbErrorOperatorText(figures.failure), c.reason);
     Menu(kOrders, "经营统计");
     EXPECT_EQ(Messages(), std::vector<std::string>{std::string("系统提示|读取数据库失败，经营统计未打开：") + c.reason});
     EXPECT_EQ(window_->StatisticsUi(), nullptr);
@@ -258,7 +258,7 @@ TEST_F(ReadFailureTest, FiguresThatCannotBeReadAreMarkedUnreadWithTheReason) {
   PluginDb().Close();
   const ShopFigures none = ReadShopFigures(NowLocal());
   EXPECT_FALSE(none.read);
-  EXPECT_EQ(OperatorFailureReason(none.failure.open, none.failure.code, none.failure.text), "数据库未打开");
+  EXPECT_EQ(DbErrorOperatorText(none.failure), "数据库未打开");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "window/pages/statistics_window.h"
 
+#include "storage/db_error.h"
 #include "window/controls/control_names.h"
 #include "window/pages/page_context.h"
 #include "window/pages/side_window.h"
-#include "window/pages/table_rows.h"
 #include "window/controls/window_layout.h"
 
 namespace quorvel {
@@ -48,10 +48,9 @@ void StatisticsWindow::Show(Controls& main) {
   // Zeros in place of figures that could not be read would pass for a shop
   // that took no money.
   if (!figures.read) {
-    const FiguresFailure& f = figures.failure;
     main.ShowMessage(kNoticeTitle,
                      std::string("读取数据库失败，经营统计") + (Ui() ? "未更新：" : "未打开：") +
-                         OperatorFailureReason(f.open, f.code, f.text),
+                         DbErrorOperatorText(figures.failure),
                      MessageButtons::Ok);
     return;
   }
