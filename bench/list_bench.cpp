@@ -153,7 +153,7 @@ void HoldRows(benchmark::State& state, const ListCase& c, const std::string& nam
     const double before = HeapMb();
     state.ResumeTiming();
     ListRows rows;
-    const bool read = QueryListRows(c.select, {}, c.columns, rows);
+    const bool read = static_cast<bool>(QueryListRows(c.select, {}, c.columns, rows));
     shop.Ui().SetRows(c.list, std::move(rows));
     state.PauseTiming();
     grown = std::max(grown, HeapMb() - before);

@@ -128,6 +128,58 @@ TEST_F(WindowFaultTest, AWriteOnAHeldDatabaseSaysWhyChangesNothingAndWorksOnceIt
   }
 }
 
+// A write refused partway, after statements of its transaction had run: it
+// is rolled back whole, and the operator is told what the refused statement
+// said, not what the connection recorded after the rollback.
+TEST_F(WindowFaultTest, AWriteRefusedPartwayIsUndoneAndSaysWhatRefusedIt) {
+  struct Case {
+    const char* action;
+    int page;
+    const char* refuse;  // the trigger's event: the write's later statement
+    std::function<void()> act;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"删除用户", 1, "BEFORE DELETE ON yhxx",
+       [this] {
+         Select("超级列表框_用户", 0);
+         ui_->QueueAnswer(true);
+         Menu("超级列表框_用户", "删除用户");
+       },
+       "删除用户失败，用户未删除：refused"},
+      {"调整积分", 1, "BEFORE INSERT ON jfmx",
+       [this] {
+         Select("超级列表框_用户", 0);
+         ui_->QueueAnswer(true, "+5");
+         ui_->QueueAnswer(true, "补记");
+         ui_->QueueAnswer(true);
+         Menu("超级列表框_用户", "调整积分");
+       },
+       "积分调整失败，积分未改变：refused"},
+      {"生成卡密", 3, "BEFORE INSERT ON kmxx WHEN (SELECT count(*) FROM kmxx)>=2",
+       [this] {
+         Set("编辑框_生成卡密数量", "3");
+         Click("按钮_生成卡密");
+       },
+       "生成卡密失败，没有生成任何卡密：refused"},
+  };
+  SeedShop();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    OpenWindow();
+    Page(c.page);
+    ASSERT_TRUE(Exec(std::string("CREATE TRIGGER refuse ") + c.refuse + " BEGIN SELECT RAISE(ABORT,'refused'); END"));
+    const std::string tablesBefore = Tables();
+    Messages();
+    c.act();
+    std::vector<UiReport> shown = Messages();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, c.message);
+    EXPECT_EQ(Tables(), tablesBefore);
+    ASSERT_TRUE(Exec("DROP TRIGGER refuse"));
+  }
+}
+
 TEST_F(WindowFaultTest, AnExportOnAHeldDatabaseWritesNoFileAndSaysWhy) {
   SeedShop();
   Page(3);

@@ -20,6 +20,7 @@ namespace {
 
 const char* const kUsed = kCardKeyUsed;
 const char* const kUnused = kCardKeyUnused;
+const char kNotGenerated[] = "生成卡密失败，没有生成任何卡密：";
 
 ListRead ReadKeys(const ListQuery& q) { return ReadListRows(q.select, q.params, q.columns); }
 
@@ -71,26 +72,27 @@ void CardKeysPage::Generate() {
   }
   Controls& ui = ctx_.ui;
   ctx_.workers.Start([&ui, count, face] {
+    const WriteResult noRandom = WriteResult::Refused(std::string(kNotGenerated) + "无法生成随机数");
     // The keys are drawn before the lock is taken, and the batch is written in
     // one transaction under it: all or none, and chat waits only for the write.
     std::vector<std::string> keys;
     if (!GenerateCardKeyTexts(count, keys)) {
-      PostWriteOutcome(ui, ctl::kCardKeysList, "生成卡密失败，没有生成任何卡密：", {"无法生成随机数", {}});
+      PostWriteOutcome(ui, ctl::kCardKeysList, kNotGenerated, {noRandom, {}});
       return;
     }
     // A count of 0 or less stores nothing and still refills the list.
-    PostWriteOutcome(ui, ctl::kCardKeysList, "生成卡密失败，没有生成任何卡密：", WriteThenRead(
+    PostWriteOutcome(ui, ctl::kCardKeysList, kNotGenerated, WriteThenRead(
         [&] {
-          if (keys.empty()) return std::string();
+          if (keys.empty()) return WriteResult();
           const NewCardKeys stored =
               StoreNewCardKeys(face, keys, CardKeyDraw());
           switch (stored.outcome) {
-            case NewCardKeys::Outcome::Stored: return std::string();
-            case NewCardKeys::Outcome::DrawFailed: return std::string("无法生成随机数");
-            case NewCardKeys::Outcome::TooMany:  // refused before the draw
+            case NewCardKeys::Outcome::Stored: return WriteResult();
+            case NewCardKeys::Outcome::DrawFailed: return noRandom;
+            case NewCardKeys::Outcome::TooMany: return WriteResult(UnexplainedError());  // refused before the draw
             case NewCardKeys::Outcome::Unwritable: break;
           }
-          return DbErrorOperatorText(stored.failure);
+          return WriteResult(stored.failure);
         },
         ReadAllKeys));
   });
@@ -131,8 +133,8 @@ void CardKeysPage::DeleteByStatus(const std::string& status) {
   if (ctx_.ui.SelectedRow(ctl::kCardKeysList) < 0) return;
   std::string question = status == kUsed ? "确定要删除所有已使用卡密吗？" : "确定要删除所有未使用卡密吗？";
   if (!ctx_.ui.ShowMessage(kNoticeTitle, question, MessageButtons::OkCancel)) return;
-  RefillList(ctx_.ui, ctl::kCardKeysList, "删除卡密失败，卡密未删除：",
-             [&] { return DeleteCardKeysOfStatus(status) ? std::string() : OperatorFailureReason(); }, ReadAllKeys);
+  RefillList(ctx_.ui, ctl::kCardKeysList, "删除卡密失败，卡密未删除：", [&] { return DeleteCardKeysOfStatus(status); },
+             ReadAllKeys);
 }
 
 void CardKeysPage::Export(const std::string& status) {
@@ -144,19 +146,18 @@ void CardKeysPage::Export(const std::string& status) {
     return;
   }
   std::vector<std::string> keys;
-  std::string error;
-  bool read = false;
+  DbResult read;
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    read = static_cast<bool>(ListCardKeysToExport(*face, status, keys));
-    if (!read) error = OperatorFailureReason();
+    read = ListCardKeysToExport(*face, status, keys);
   }
   if (!read) {
     // A count of 0 here would read as "there are none" and hide the keys.
-    ctx_.ui.ShowMessage("信息：", "导出失败：无法读取卡密（" + error + "），没有导出任何卡密。", MessageButtons::Ok);
+    ctx_.ui.ShowMessage("信息：", "导出失败：无法读取卡密（" + DbErrorOperatorText(read.failure) + "），没有导出任何卡密。",
+                        MessageButtons::Ok);
     return;
   }
-  std::string lines;
+  std::string lines, error;
   const int count = static_cast<int>(keys.size());
   for (const std::string& key : keys) lines += key + "\r\n";
   std::string path = CardKeyExportPath(ctx_.exportDirectory, *face);

@@ -15,17 +15,16 @@ std::string ContainsPattern(const std::string& part) {
   return pattern + "%";
 }
 
-bool FindListRows(const std::string& select, const std::string& part, int columns, ListRows& rows, bool& more,
-                  std::string* error) {
+DbResult FindListRows(const std::string& select, const std::string& part, int columns, ListRows& rows, bool& more) {
   // One row past the limit tells that there are more, and the scan stops there.
   ListRows found;
-  if (!QueryListRows(select + " LIMIT ?2", {ContainsPattern(part), static_cast<int64_t>(kMaxFoundRows + 1)}, columns,
-                     found, error))
-    return false;
+  const SqlParams params = {ContainsPattern(part), static_cast<int64_t>(kMaxFoundRows + 1)};
+  const DbResult read = QueryListRows(select + " LIMIT ?2", params, columns, found);
+  if (!read) return read;
   more = found.size() > kMaxFoundRows;
   if (more) found.resize(kMaxFoundRows);
   rows = std::move(found);
-  return true;
+  return {};
 }
 
 std::string TooManyFound(const std::string& what) {

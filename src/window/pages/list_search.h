@@ -11,6 +11,7 @@
 // part is common.
 #include <string>
 
+#include "storage/db_error.h"
 #include "window/controls/controls.h"
 
 namespace quorvel {
@@ -29,10 +30,9 @@ std::string ContainsPattern(const std::string& part);
 
 // Runs `select` (a statement taking the pattern of `part` as ?1, ordered,
 // without a LIMIT) for list rows as QueryListRows does, keeping the first
-// kMaxFoundRows; `more` tells whether rows were left out. False when the
-// statement could not run (`rows` untouched, `error` when given says why).
-bool FindListRows(const std::string& select, const std::string& part, int columns, ListRows& rows, bool& more,
-                  std::string* error = nullptr);
+// kMaxFoundRows; `more` tells whether rows were left out. The failure when
+// the statement could not run (`rows` then untouched).
+DbResult FindListRows(const std::string& select, const std::string& part, int columns, ListRows& rows, bool& more);
 
 // The operator's notice that only the first kMaxFoundRows `what` (用户, 订单)
 // are listed.

@@ -24,11 +24,9 @@ ListRead Read(const ListQuery& q) { return ReadListRows(q.select, q.params, q.co
 // The rows of a search for `part`; `more` tells whether some were left out.
 ListRead Find(const std::string& part, bool& more) {
   const ListQuery q = OrdersSearch();
-  ListRead read;
   ListRows found;
-  read.ok = FindListRows(q.select, part, q.columns, found, more, &read.error);
-  read.rows = std::move(found);
-  return read;
+  const DbResult read = FindListRows(q.select, part, q.columns, found, more);
+  return ListRead(read, std::move(found));
 }
 
 // The orders of an item of the status box (0 to 4). "超时订单" goes by the
@@ -158,16 +156,18 @@ std::string OrdersPage::SettleSelected(ByHand action) {
 
   // Read afresh: the list is only a snapshot, and the order may have ended since.
   StoredOrder order;
-  std::string robot, error;
-  Lookup found = Lookup::Failed;
+  std::string robot;
+  Lookup found = Lookup::Missing;
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     found = FindOrderById(rowid, order);
-    if (found == Lookup::Found && RobotForOrder(order, robot) == Lookup::Failed) found = Lookup::Failed;
-    if (found == Lookup::Failed) error = OperatorFailureReason();
+    if (found == Lookup::Found) {
+      const Lookup robotFound = RobotForOrder(order, robot);
+      if (robotFound == Lookup::Failed) found = robotFound;
+    }
   }
   if (found == Lookup::Failed) {
-    Tell(ui, "读取数据库失败，订单未处理：" + error);
+    Tell(ui, "读取数据库失败，订单未处理：" + DbErrorOperatorText(found.failure));
     return "";
   }
   if (found == Lookup::Missing || order.row.wxid != wxid || order.row.code != code) {

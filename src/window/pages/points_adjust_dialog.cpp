@@ -22,13 +22,10 @@ size_t GbkChars(const std::string& text) {
   return count;
 }
 
-// The stored balance, read afresh: the list is only a snapshot. `error`
-// says why when it could not be read.
-Lookup CurrentBalance(const std::string& wxid, std::string& balance, std::string& error) {
+// The stored balance, read afresh: the list is only a snapshot.
+Lookup CurrentBalance(const std::string& wxid, std::string& balance) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
-  const Lookup found = FindUserPoints(wxid, balance);
-  if (found == Lookup::Failed) error = OperatorFailureReason();
-  return found;
+  return FindUserPoints(wxid, balance);
 }
 
 std::string RangeRefusal(PointsOutcome outcome, const std::string& balance) {
@@ -72,11 +69,12 @@ bool AskReason(Controls& ui, std::string& reason) {
 
 bool AskAndAdjustPoints(Controls& ui, const std::string& wxid, const std::string& nickname) {
   const std::string user = nickname.empty() ? wxid : wxid + "（" + nickname + "）";
-  std::string before, error;
-  switch (CurrentBalance(wxid, before, error)) {
+  std::string before;
+  const Lookup found = CurrentBalance(wxid, before);
+  switch (found) {
     case Lookup::Found: break;
     case Lookup::Missing: Tell(ui, "该用户已不存在，积分未调整。"); return false;
-    case Lookup::Failed: Tell(ui, "读取数据库失败，积分未调整：" + error); return false;
+    case Lookup::Failed: Tell(ui, "读取数据库失败，积分未调整：" + DbErrorOperatorText(found.failure)); return false;
   }
   int64_t change = 0;
   if (!AskChange(ui, user, before, change)) return false;

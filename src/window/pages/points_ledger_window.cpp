@@ -26,10 +26,12 @@ void PointsLedgerWindow::ShowSelectedUser(Controls& main) {
   }
   const std::string wxid = (*user)[col::users::kWxid];
   ListRows rows;
-  std::string balance, error;
+  std::string balance;
   // A ledger that cannot be read says so; no window opens for it.
-  if (!ReadLedger(wxid, rows, balance, error)) {
-    main.ShowMessage(kNoticeTitle, "读取数据库失败，积分明细未显示：" + error, MessageButtons::Ok);
+  const DbResult read = ReadLedger(wxid, rows, balance);
+  if (!read) {
+    main.ShowMessage(kNoticeTitle, "读取数据库失败，积分明细未显示：" + DbErrorOperatorText(read.failure),
+                     MessageButtons::Ok);
     return;
   }
   if (!OpenOrBringForward(ui_, PointsLedgerWindowLayout())) return;
@@ -41,29 +43,27 @@ void PointsLedgerWindow::ShowSelectedUser(Controls& main) {
 void PointsLedgerWindow::RefreshUser(const std::string& wxid) {
   if (wxid.empty() || !Ui() || wxid != wxid_) return;
   ListRows rows;
-  std::string balance, error;
-  if (!ReadLedger(wxid_, rows, balance, error)) {
-    ui_->ShowMessage(kNoticeTitle, "读取数据库失败，积分明细未更新：" + error, MessageButtons::Ok);
+  std::string balance;
+  const DbResult read = ReadLedger(wxid_, rows, balance);
+  if (!read) {
+    ui_->ShowMessage(kNoticeTitle, "读取数据库失败，积分明细未更新：" + DbErrorOperatorText(read.failure),
+                     MessageButtons::Ok);
     return;
   }
   Show(std::move(rows), balance);
 }
 
-bool PointsLedgerWindow::ReadLedger(const std::string& wxid, ListRows& rows, std::string& balance,
-                                    std::string& error) {
+DbResult PointsLedgerWindow::ReadLedger(const std::string& wxid, ListRows& rows, std::string& balance) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   // 时间, 类型, 变动, 余额, 关联 after the row number.
   const ListQuery ledger = LedgerList(wxid);
-  if (!QueryListRows(ledger.select, ledger.params, ledger.columns, rows, &error)) return false;
+  const DbResult listed = QueryListRows(ledger.select, ledger.params, ledger.columns, rows);
+  if (!listed) return listed;
   // The balance as stored now (the users list is a snapshot); a deleted
   // user's last ledger row says 0.
-  switch (FindUserPoints(wxid, balance)) {
-    case Lookup::Found: return true;
-    case Lookup::Missing: balance = "0"; return true;
-    case Lookup::Failed: break;
-  }
-  error = OperatorFailureReason();
-  return false;
+  const Lookup found = FindUserPoints(wxid, balance);
+  if (found == Lookup::Missing) balance = "0";
+  return found.failure;  // kind None unless it failed
 }
 
 void PointsLedgerWindow::Show(ListRows rows, const std::string& balance) {

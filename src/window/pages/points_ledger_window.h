@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "storage/db_error.h"
 #include "window/controls/controls.h"
 
 namespace quorvel {
@@ -28,8 +29,8 @@ class PointsLedgerWindow {
 
  private:
   // The user's ledger rows and stored balance, read in one hold of the
-  // plug-in lock; false with the reason when they cannot be read.
-  static bool ReadLedger(const std::string& wxid, ListRows& rows, std::string& balance, std::string& error);
+  // plug-in lock; the failure when they cannot be read.
+  static DbResult ReadLedger(const std::string& wxid, ListRows& rows, std::string& balance);
   // Lists the rows and the label of the user the window shows.
   void Show(ListRows rows, const std::string& balance);
 

@@ -24,26 +24,24 @@ ListRead ReadProducts() {
   return ReadListRows(q.select, q.params, q.columns);
 }
 
-// "" when added, else what the operator is told.
-std::string InsertProduct(const Product& product) {
+const char kNotAdded[] = "添加商品失败，商品未添加：";
+
+WriteResult InsertProduct(const Product& product) {
   const ProductAdded added = AddProduct(product);
   switch (added.kind) {
-    case ProductAdded::Kind::Added: return "";
-    case ProductAdded::Kind::IdInUse: return "商品ID已存在：" + product.id;
+    case ProductAdded::Kind::Added: return WriteResult();
+    case ProductAdded::Kind::IdInUse: return WriteResult::Refused("商品ID已存在：" + product.id);
     case ProductAdded::Kind::Failed: break;
   }
-  return "添加商品失败，商品未添加：" + DbErrorOperatorText(added.failure);
+  return WriteResult(added.failure);
 }
-
-// A write's words for the operator: "" when done.
-std::string Written(const DbResult& done) { return done ? "" : DbErrorOperatorText(done.failure); }
 
 }  // namespace
 
 void ProductsPage::Fill() { ShowListRead(ctx_.ui, ctl::kProductsList, ReadProducts()); }
 
 void ProductsPage::WriteAndFill(const std::string& failure, const std::function<DbResult()>& write) {
-  RefillList(ctx_.ui, ctl::kProductsList, failure, [&] { return Written(write()); }, ReadProducts);
+  RefillList(ctx_.ui, ctl::kProductsList, failure, [&] { return WriteResult(write()); }, ReadProducts);
 }
 
 void ProductsPage::Add() {
@@ -53,7 +51,8 @@ void ProductsPage::Add() {
   Controls& ui = ctx_.ui;
   // The form keeps its texts whatever happens.
   ctx_.workers.Start([&ui, product = ProductFromFields(fields)] {
-    PostWriteOutcome(ui, ctl::kProductsList, "", WriteThenRead([&] { return InsertProduct(product); }, ReadProducts));
+    PostWriteOutcome(ui, ctl::kProductsList, kNotAdded,
+                     WriteThenRead([&] { return InsertProduct(product); }, ReadProducts));
   });
 }
 
@@ -86,7 +85,7 @@ void ProductsPage::Import() {
     return;
   }
   const Product product = ProductFromFields(fields);
-  RefillList(ctx_.ui, ctl::kProductsList, "", [&] { return InsertProduct(product); }, ReadProducts);
+  RefillList(ctx_.ui, ctl::kProductsList, kNotAdded, [&] { return InsertProduct(product); }, ReadProducts);
 }
 
 void ProductsPage::Copy() {

@@ -28,23 +28,20 @@ std::string ListName(const std::string& list) {
 
 }  // namespace
 
-std::string OperatorFailureReason() { return OperatorFailureReason(PluginDb()); }
-
-std::string OperatorFailureReason(const SqliteDB& db) { return DbErrorOperatorText(db.LastError()); }
-
-std::string OperatorFailureReason(bool open, int code, const std::string& sqliteText) {
-  return DbErrorOperatorText(open ? MakeDbError(code, sqliteText) : NotOpenError());
+ListRead::ListRead(const DbResult& read, ListContent content) : ok(static_cast<bool>(read)), failure(read.failure) {
+  if (ok) rows = std::move(content);
 }
 
-bool HeldByAnotherProgram(const SqliteDB& db) { return db.LastError().kind == DbErrorKind::Busy; }
+WriteResult WriteResult::Refused(std::string words) {
+  WriteResult refused;
+  refused.refusal = std::move(words);
+  return refused;
+}
 
-bool QueryListRows(const std::string& sql, const SqlParams& params, int columns, ListRows& rows, std::string* error) {
+DbResult QueryListRows(const std::string& sql, const SqlParams& params, int columns, ListRows& rows) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   SqliteDataset set;
-  if (!set.Open(sql, PluginDb(), params)) {
-    if (error) *error = OperatorFailureReason();
-    return false;
-  }
+  if (!set.Open(sql, PluginDb(), params)) return set.Failure();
   ListRows found;
   while (set.Next()) {
     ListRow row;
@@ -59,42 +56,28 @@ bool QueryListRows(const std::string& sql, const SqlParams& params, int columns,
     found.push_back(std::move(row));
   }
   // Rows cut short by an error are not the table: showing them would hide it.
-  if (set.Failed()) {
-    if (error) *error = OperatorFailureReason();
-    return false;
-  }
+  if (set.Failed()) return set.Failure();
   set.Close();
   rows.insert(rows.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-  return true;
+  return {};
 }
 
 ListRead ReadListRows(const std::string& sql, const SqlParams& params, int columns) {
-  ListRead read;
   DbError failure;
-  if (auto copy = SnapshotListRows(sql, params, columns, failure)) {
-    read.ok = true;
-    read.rows = ListContent(std::move(copy));
-    return read;
-  }
-  read.error = DbErrorOperatorText(failure);
+  if (auto copy = SnapshotListRows(sql, params, columns, failure))
+    return ListRead(DbResult(), ListContent(std::move(copy)));
   // A file held by another program would only be waited for again.
-  if (failure.kind == DbErrorKind::Busy) return read;
+  if (failure.kind == DbErrorKind::Busy) return ListRead(failure, {});
   ListRows rows;
-  read.ok = QueryListRows(sql, params, columns, rows, &read.error);
-  read.rows = std::move(rows);
-  return read;
-}
-
-std::string ExecuteWrite(const std::string& sql, const SqlParams& params) {
-  std::lock_guard<std::recursive_mutex> lock(PluginLock());
-  return PluginDb().Execute(sql, params) ? "" : OperatorFailureReason();
+  const DbResult read = QueryListRows(sql, params, columns, rows);
+  return ListRead(read, std::move(rows));
 }
 
 WriteOutcome WriteThenRead(const ListWrite& write, const std::function<ListRead()>& read) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   WriteOutcome outcome;
-  outcome.error = write();
-  if (outcome.error.empty()) outcome.read = read();
+  outcome.write = write();
+  if (outcome.write.Done()) outcome.read = read();
   return outcome;
 }
 
@@ -103,12 +86,18 @@ void ShowListRead(Controls& ui, const std::string& list, ListRead read) {
     ui.SetRows(list, std::move(read.rows));
     return;
   }
-  ui.ShowMessage(kNoticeTitle, "读取数据库失败，" + ListName(list) + "未更新：" + read.error, MessageButtons::Ok);
+  ui.ShowMessage(kNoticeTitle, "读取数据库失败，" + ListName(list) + "未更新：" + DbErrorOperatorText(read.failure),
+                 MessageButtons::Ok);
 }
 
 void ShowWriteOutcome(Controls& ui, const std::string& list, const std::string& failure, WriteOutcome outcome) {
-  if (!outcome.error.empty()) {
-    ui.ShowMessage(kNoticeTitle, failure + outcome.error, MessageButtons::Ok);
+  const WriteResult& write = outcome.write;
+  if (write.failure.Failed()) {
+    ui.ShowMessage(kNoticeTitle, failure + DbErrorOperatorText(write.failure), MessageButtons::Ok);
+    return;
+  }
+  if (!write.refusal.empty()) {
+    ui.ShowMessage(kNoticeTitle, write.refusal, MessageButtons::Ok);
     return;
   }
   ShowListRead(ui, list, std::move(outcome.read));

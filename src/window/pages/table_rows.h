@@ -9,53 +9,50 @@
 #include <functional>
 #include <string>
 
+#include "storage/db_error.h"
 #include "storage/sql_value.h"
 #include "window/controls/controls.h"
 
 namespace quorvel {
 
-class SqliteDB;
-
-// Why the last statement on PluginDb() failed, for a message box: a few words
-// of ours for the faults an operator can mend, then SQLite's own reason. Call
-// under PluginLock(), right after the failure.
-std::string OperatorFailureReason();
-std::string OperatorFailureReason(const SqliteDB& db);
-// The same from what was taken where the failure happened: whether a database
-// was open, SQLite's result code and its words (GBK).
-std::string OperatorFailureReason(bool open, int code, const std::string& sqliteText);
-// Whether the last statement failed because another program holds the file
-// (busy or locked): trying again at once would only wait for it again.
-bool HeldByAnotherProgram(const SqliteDB& db);
-
 // Runs the query and appends one list row per result row, numbered from 1,
-// with the query's first `columns` columns as texts (NULL as ""). False when
-// the query could not run to its end (no connection, missing table, a file
-// held by another program); `rows` is then untouched and `error`, when
-// given, says why.
-bool QueryListRows(const std::string& sql, const SqlParams& params, int columns, ListRows& rows,
-                   std::string* error = nullptr);
+// with the query's first `columns` columns as texts (NULL as ""). The failure
+// when the query could not run to its end (no connection, missing table, a
+// file held by another program); `rows` is then untouched.
+DbResult QueryListRows(const std::string& sql, const SqlParams& params, int columns, ListRows& rows);
 
 // A list's rows as read, or why they could not be read.
 struct ListRead {
+  ListRead() = default;
+  // Read as `read` says: the rows, or its failure.
+  ListRead(const DbResult& read, ListContent content);
+
   bool ok = false;
   ListContent rows;
-  std::string error;
+  DbError failure;  // when not ok
 };
 // A whole table's rows, however many: copied aside on disk for the list to
 // read as it shows them (a million rows would take hundreds of megabytes of
 // the host's memory), or held in memory when no copy can be written.
 ListRead ReadListRows(const std::string& sql, const SqlParams& params, int columns);
 
-// A write: "" when done, else why nothing was changed.
-using ListWrite = std::function<std::string()>;
+// What a write came to: done, or why nothing was changed: the database's
+// failure, or a refusal of the page's own, in its words.
+struct WriteResult {
+  WriteResult() = default;
+  WriteResult(DbResult written) : failure(std::move(written.failure)) {}
+  static WriteResult Refused(std::string words);
 
-// One statement on PluginDb() as a write.
-std::string ExecuteWrite(const std::string& sql, const SqlParams& params);
+  bool Done() const { return !failure.Failed() && refusal.empty(); }
+
+  DbError failure;
+  std::string refusal;  // the whole message the operator is shown
+};
+using ListWrite = std::function<WriteResult()>;
 
 // What a write and the read after it gave.
 struct WriteOutcome {
-  std::string error;  // the write's; the list is not read after a failure
+  WriteResult write;  // the list is not read after a failure
   ListRead read;
 };
 
@@ -64,9 +61,10 @@ struct WriteOutcome {
 // chat does at the same time.
 WriteOutcome WriteThenRead(const ListWrite& write, const std::function<ListRead()>& read);
 
-// Shows the outcome on the window's thread: a failed write as `failure` + the
-// reason in a message box (the list as it was), else the rows, or a message
-// that they could not be read.
+// Shows the outcome on the window's thread: a write the database refused as
+// `failure` + why in a message box, a refusal of the page's own in its words
+// (the list as it was), else the rows, or a message that they could not be
+// read.
 void ShowWriteOutcome(Controls& ui, const std::string& list, const std::string& failure, WriteOutcome outcome);
 
 // Both, on the window's thread.

@@ -2,8 +2,6 @@
 
 #include "points/points_book.h"
 #include "shop/users.h"
-#include "storage/database.h"
-#include "storage/transaction.h"
 #include "text/gbk_text.h"
 #include "window/controls/control_names.h"
 #include "window/pages/list_search.h"
@@ -23,11 +21,9 @@ ListRead ReadUsers(const std::string& search, bool& more) {
     return ReadListRows(all.select, all.params, all.columns);
   }
   const ListQuery matching = UsersSearch();
-  ListRead read;
   ListRows found;
-  read.ok = FindListRows(matching.select, search, matching.columns, found, more, &read.error);
-  read.rows = std::move(found);
-  return read;
+  const DbResult read = FindListRows(matching.select, search, matching.columns, found, more);
+  return ListRead(read, std::move(found));
 }
 
 ListRead ReadUsers(const std::string& search = "") {
@@ -67,14 +63,7 @@ void UsersPage::Delete() {
   // The ledger books the balance taken to 0 before the rows go.
   RefillList(
       ctx_.ui, ctl::kUsersList, "删除用户失败，用户未删除：",
-      [&] {
-        // A transaction of our own around the deletion's, so SQLite's reason
-        // is still there to be read when it fails.
-        Transaction tx(PluginDb());
-        if (!tx.Active()) return OperatorFailureReason();
-        if (!DeleteUser((*user)[col::users::kWxid]).Done() || !tx.Commit()) return OperatorFailureReason();
-        return std::string();
-      },
+      [&] { return WriteResult(DeleteUser((*user)[col::users::kWxid]).failure); },
       [this] { return ReadUsers(search_); });
 }
 
