@@ -83,7 +83,7 @@ void BM_BalanceQueryBesideBackup(benchmark::State& state) {
     if (worker.joinable()) worker.join();
     if (withBackup && !backup.written) {
       result.written = false;
-      state.SkipWithError(("backup failed: " + backup.reason).c_str());
+      state.SkipWithError(("backup failed: " + BackupFailureText(backup)).c_str());
     }
   }
   result.messages = all.size();

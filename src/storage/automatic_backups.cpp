@@ -37,7 +37,7 @@ class Scheduler {
     const bool started = thread_.Start(
         [this, now] {
           const BackupResult result = BackupDatabase(PluginDb(), CurrentConfigDir(), now);
-          Ended(result.written || result.stopped ? "" : result.reason);
+          Ended(result.stopped ? "" : BackupFailureText(result));
         },
         // A backup that threw has ended too: the next one may start.
         [this](const std::string& what) { Ended("备份意外中断：" + what); });

@@ -34,15 +34,16 @@ std::mutex& BackupMutex() {
   return mutex;
 }
 
-// The connection's own message when the failure is its own; a step fails on
-// either connection, and the other one's message is then "not an error".
-std::string SqliteReason(sqlite3* handle, int rc) {
+// The failure `rc` of a call on the copy, in the connection's own words when
+// the failure is its own; a step fails on either connection, and the other
+// one's words are then "not an error", so SQLite's words for the code stand in.
+DbError CopyFailure(sqlite3* handle, int rc) {
   const char* message =
       handle && (sqlite3_errcode(handle) & 0xff) == (rc & 0xff) ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
   std::string gbk;
-  if (!message || !FromUtf8(message, std::char_traits<char>::length(message), gbk) || gbk.empty())
-    gbk = "错误码" + std::to_string(rc);
-  return gbk;
+  if (!message || !FromUtf8(message, std::char_traits<char>::length(message), gbk)) gbk.clear();
+  const DbError failure = MakeDbError(rc, gbk);
+  return failure.Failed() ? failure : UnexplainedError();
 }
 
 bool IsBackupName(const std::string& name) {
@@ -83,45 +84,54 @@ int Step(sqlite3* source, sqlite3_backup* backup) {
   return rc;
 }
 
-// Steps the copy to its end; "" when complete, else why not.
-std::string RunCopy(SqliteDB& db, const std::string& temporary) {
+// Steps the copy to its end; false when it did not complete, with why in
+// `result`.
+bool RunCopy(SqliteDB& db, const std::string& temporary, BackupResult& result) {
+  const auto failed = [&](DbError failure) {
+    result.failure = std::move(failure);
+    return false;
+  };
+  const auto notCopied = [&](std::string reason) {
+    result.reason = std::move(reason);
+    return false;
+  };
   std::string utf8;
-  if (!ToUtf8(temporary, utf8)) return "文件名不是有效的GBK文本";
+  if (!ToUtf8(temporary, utf8)) return notCopied("文件名不是有效的GBK文本");
   Copy copy;
   int rc = sqlite3_open_v2(utf8.c_str(), &copy.dest_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) return SqliteReason(copy.dest_, rc);
+  if (rc != SQLITE_OK) return failed(CopyFailure(copy.dest_, rc));
   // The temporary file is thrown away on any failure, so it needs no journal;
   // and it is written to the disk once, at the end, without the plug-in lock
   // (a sync in the step that ends the copy would hold it for the whole file).
   rc = sqlite3_exec(copy.dest_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return SqliteReason(copy.dest_, rc);
+  if (rc != SQLITE_OK) return failed(CopyFailure(copy.dest_, rc));
   uint64_t generation = 0;
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    if (!db.IsOpen()) return "数据库未打开";
+    if (!db.IsOpen()) return failed(NotOpenError());
     generation = db.Generation();
     copy.backup_ = sqlite3_backup_init(copy.dest_, "main", db.Handle(), "main");
-    if (!copy.backup_) return SqliteReason(copy.dest_, sqlite3_errcode(copy.dest_));
+    if (!copy.backup_) return failed(CopyFailure(copy.dest_, sqlite3_errcode(copy.dest_)));
   }
   std::chrono::steady_clock::time_point busySince{};
   bool busy = false;
   for (;;) {
-    if (stopped.load()) return kStopped;
+    if (stopped.load()) return notCopied(kStopped);
     {
       std::lock_guard<std::recursive_mutex> lock(PluginLock());
       // A connection closed or opened again since: its pages are not ours.
-      if (!db.IsOpen() || db.Generation() != generation) return "数据库已关闭";
+      if (!db.IsOpen() || db.Generation() != generation) return notCopied("数据库已关闭");
       rc = Step(db.Handle(), copy.backup_);
     }
     if (rc == SQLITE_DONE) break;
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
       const auto now = std::chrono::steady_clock::now();
       if (!busy) busySince = now, busy = true;
-      if (now - busySince > std::chrono::milliseconds(busyGiveUpMs.load())) return "数据库被其他程序占用";
+      if (now - busySince > std::chrono::milliseconds(busyGiveUpMs.load())) return notCopied("数据库被其他程序占用");
       std::this_thread::sleep_for(kBusyPause);
       continue;
     }
-    if (rc != SQLITE_OK) return SqliteReason(copy.dest_, rc);
+    if (rc != SQLITE_OK) return failed(CopyFailure(copy.dest_, rc));
     busy = false;
     // Lets a waiting chat handler take the lock before the next step.
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -130,15 +140,15 @@ std::string RunCopy(SqliteDB& db, const std::string& temporary) {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     rc = sqlite3_backup_finish(copy.backup_);
     copy.backup_ = nullptr;
-    if (rc != SQLITE_OK) return SqliteReason(copy.dest_, rc);
+    if (rc != SQLITE_OK) return failed(CopyFailure(copy.dest_, rc));
     // A failed close can mean pages not written.
     rc = sqlite3_close(copy.dest_);
     copy.dest_ = nullptr;
-    if (rc != SQLITE_OK) return SqliteReason(nullptr, rc);
+    if (rc != SQLITE_OK) return failed(CopyFailure(nullptr, rc));
   }
   std::string reason;
-  if (!FlushFileToDisk(temporary, &reason)) return reason;
-  return "";
+  if (!FlushFileToDisk(temporary, &reason)) return notCopied(reason);
+  return true;
 }
 
 // The size of the database the connection holds: the copy's size. Read from
@@ -189,6 +199,11 @@ std::string BackupFileName(const LocalDateTime& date) {
   return std::string("tovu-") + digits + ".db";
 }
 
+std::string BackupFailureText(const BackupResult& result) {
+  if (result.written) return "";
+  return result.failure.Failed() ? DbErrorLogText(result.failure) : result.reason;
+}
+
 BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const LocalDateTime& date) {
   std::lock_guard<std::mutex> one(BackupMutex());
   BackupResult result;
@@ -200,7 +215,7 @@ BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const Lo
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     if (!db.IsOpen()) {
-      result.reason = "数据库未打开";
+      result.failure = NotOpenError();
       return result;
     }
     databaseBytes = DatabaseBytes(db.Handle());
@@ -220,6 +235,7 @@ BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const Lo
   }
   const std::string path = folder + BackupFileName(date);
   const std::string temporary = path + kTemporarySuffix;
+  bool copied = false;
   if (stopped.load()) {
     // Only after the quick checks above: a backup that could never have been
     // written says why, even when the plug-in stops before it began.
@@ -227,9 +243,9 @@ BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const Lo
   } else {
     // What a crash left under the temporary name is never part of a copy.
     RemoveTemporary(temporary);
-    result.reason = RunCopy(db, temporary);
+    copied = RunCopy(db, temporary, result);
   }
-  if (result.reason.empty() && RenameFile(temporary, path, &result.reason)) {
+  if (copied && RenameFile(temporary, path, &result.reason)) {
     result.written = true;
     result.path = path;
     PruneBackups(folder, kBackupsKept);

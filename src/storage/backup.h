@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "storage/db_error.h"
 
 namespace quorvel {
 
@@ -24,10 +25,19 @@ std::string BackupFileName(const LocalDateTime& date);
 
 struct BackupResult {
   bool written = false;
-  std::string path;    // the copy's full path (GBK), when written
-  std::string reason;  // why there is no copy (GBK), when not written
+  std::string path;  // the copy's full path (GBK), when written
+  // Why there is no copy, when not written: the database's failure (SQLite's,
+  // on either connection, or no database open), or else a cause of another
+  // kind in its words (GBK): no configuration directory, a folder or file
+  // that could not be made, no room, the copy given up or cancelled.
+  DbError failure;
+  std::string reason;
   bool stopped = false;  // not written because the plug-in is being stopped
 };
+
+// Why there is no copy, as the log and the operator are told it: the
+// database's failure in SQLite's words, or the other cause. "" when written.
+std::string BackupFailureText(const BackupResult& result);
 
 // Copies the database open on `db` to BackupFolder(configDir) +
 // BackupFileName(date), replacing a copy of the same day, then keeps the

@@ -89,7 +89,7 @@ class BackupTest : public ::testing::Test {
 TEST_F(BackupTest, TheCopyIsACompleteDatabaseWithTheSameRows) {
   OpenShop(50);
   const BackupResult result = BackupDatabase(PluginDb(), dir.Dir(), kDay);
-  ASSERT_TRUE(result.written) << result.reason;
+  ASSERT_TRUE(result.written) << BackupFailureText(result);
   EXPECT_EQ(result.path, dir.Dir() + "备份/tovu-20260305.db");
   EXPECT_EQ(Names(Folder()), std::set<std::string>{"tovu-20260305.db"});
   EXPECT_EQ(Query(Copy(), "PRAGMA integrity_check"), "ok");
@@ -137,7 +137,7 @@ TEST_F(BackupTest, TheCopyIsConsistentWhileTheShopWrites) {
     const BackupResult result = BackupDatabase(PluginDb(), dir.Dir(), kDay);
     done = true;
     writer.join();
-    ASSERT_TRUE(result.written) << result.reason;
+    ASSERT_TRUE(result.written) << BackupFailureText(result);
     EXPECT_GT(writes.load(), 0);
     EXPECT_EQ(Query(Copy(), "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(Query(Copy(), "SELECT count(*)||'/'||sum(jf) FROM yhxx"), "8000/800000");
@@ -205,7 +205,7 @@ TEST_F(BackupTest, AFailedBackupSaysWhyAndLeavesNoFile) {
     const BackupResult result = BackupDatabase(PluginDb(), dir.Dir(), kDay);
     EXPECT_FALSE(result.written);
     EXPECT_TRUE(result.path.empty());
-    EXPECT_EQ(result.reason, c.reason);
+    EXPECT_EQ(BackupFailureText(result), c.reason);
     EXPECT_EQ(Names(dir.Path()), before);
     EXPECT_TRUE(Names(Folder()).empty() || Names(Folder()) == beforeFolder);
     EXPECT_FALSE(fs::exists(Copy()));
@@ -254,11 +254,11 @@ TEST_F(BackupTest, AnotherProgramsLockIsWaitedOutOrGivenUp) {
     done = true;
     holder.join();
     EXPECT_GT(pluginLockFree.load(), 0);
-    EXPECT_EQ(result.written, c.written) << result.reason;
+    EXPECT_EQ(result.written, c.written) << BackupFailureText(result);
     if (c.written) {
       EXPECT_EQ(Query(Copy(), "SELECT count(*) FROM yhxx"), "200");
     } else {
-      EXPECT_EQ(result.reason, "数据库被其他程序占用");
+      EXPECT_EQ(BackupFailureText(result), "数据库被其他程序占用");
       EXPECT_FALSE(fs::exists(Folder()));
     }
   }
@@ -290,10 +290,10 @@ TEST_F(BackupTest, AHalfWrittenCopyNeverHasTheCopysName) {
     if (stopHalfWay) {
       ASSERT_TRUE(temporarySeen.load());
       EXPECT_FALSE(result.written);
-      EXPECT_EQ(result.reason, "插件停用，备份已取消");
+      EXPECT_EQ(BackupFailureText(result), "插件停用，备份已取消");
       EXPECT_TRUE(Names(Folder()).empty());
     } else {
-      ASSERT_TRUE(result.written) << result.reason;
+      ASSERT_TRUE(result.written) << BackupFailureText(result);
       EXPECT_EQ(Names(Folder()), std::set<std::string>{"tovu-20260305.db"});
     }
   }
@@ -357,7 +357,7 @@ TEST_F(BackupTest, ACopyWhoseFlushFailsIsReportedAndLeavesNoFile) {
     FailFileFlushes(false);
     EXPECT_FALSE(result.written);
     EXPECT_TRUE(result.path.empty());
-    EXPECT_EQ(result.reason, kDiskFull);
+    EXPECT_EQ(BackupFailureText(result), kDiskFull);
     EXPECT_EQ(Names(dir.Path()), before);
     if (earlierCopy) {
       EXPECT_EQ(Names(Folder()), std::set<std::string>{"tovu-20260305.db"});

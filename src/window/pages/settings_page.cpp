@@ -117,7 +117,7 @@ void SettingsPage::BackUpNow() {
   Controls& ui = ctx_.ui;
   ctx_.workers.Start([&ui] {
     const BackupResult result = BackupDatabase(PluginDb(), CurrentConfigDir(), NowLocal());
-    const std::string text = result.written ? "备份完成，已写入：" + result.path : "备份失败：" + result.reason;
+    const std::string text = result.written ? "备份完成，已写入：" + result.path : "备份失败：" + BackupFailureText(result);
     ui.Post([&ui, text] { ui.ShowMessage(kNoticeTitle, text, MessageButtons::Ok); });
   });
 }
