@@ -4,7 +4,6 @@
 
 #include "platform/clock.h"
 #include "platform/never_destroyed.h"
-#include "storage/db_error.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
@@ -79,8 +78,6 @@ SqliteDB& PluginDb() {
   static NeverDestroyed<SqliteDB> db;
   return db.Get();
 }
-
-std::string DatabaseFailureReason() { return DbErrorLogText(PluginDb().LastError()); }
 
 void OpenDatabase(const std::string& configDir) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());

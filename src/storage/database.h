@@ -17,13 +17,6 @@ extern const char* const kIndexStatements[4];
 // The points ledger: its table and its index by user.
 extern const char* const kLedgerStatements[2];
 
-// Why PluginDb could not be read or written, in SQLite's words, or
-// "数据库未打开" when no file is open. Take it at once after the failure: a
-// rollback replaces it. Kept for the callers that still read the connection's
-// last failure; to be removed once each takes the DbError of its own call
-// (PluginDb().LastError() there, worded by DbErrorLogText).
-std::string DatabaseFailureReason();
-
 // The business figures' indexes, made after the ledger: the ledger and the
 // orders by their time text and by kind or status, each holding the columns
 // the figures add up, so a day's or a kind's figures are read from the index

@@ -36,13 +36,9 @@ constexpr size_t kErrorTextBytes = 199;
 
 }  // namespace
 
-DbError ErrorOf(sqlite3* handle) {
-  if (!handle) return NotOpenError();
-  return MakeDbError(sqlite3_extended_errcode(handle), SqliteWords(sqlite3_errmsg(handle)));
-}
-
 DbError FailureOf(sqlite3* handle) {
-  DbError error = ErrorOf(handle);
+  if (!handle) return NotOpenError();
+  const DbError error = MakeDbError(sqlite3_extended_errcode(handle), SqliteWords(sqlite3_errmsg(handle)));
   return error.Failed() ? error : UnexplainedError();
 }
 

@@ -40,13 +40,10 @@ bool BindValue(sqlite3_stmt* stmt, int index, const SqlValue& value);
 // Binds params to the parameters first, first+1, ...
 bool BindParams(sqlite3_stmt* stmt, const SqlParams& params, int first = 1);
 
-// The connection's last failure as SQLite recorded it; NotOpen without a
-// connection, kind None after a success.
-DbError ErrorOf(sqlite3* handle);
-// Why the call that just failed on the connection failed: ErrorOf, or
-// UnexplainedError when SQLite recorded no failure (a text that did not
-// convert, a statement text it did not refuse). Take it before anything else
-// runs on the connection.
+// Why the call that just failed on the connection failed, as SQLite recorded
+// it: NotOpen without a connection, UnexplainedError when SQLite recorded no
+// failure (a text that did not convert, a statement text it did not refuse).
+// Take it before anything else runs on the connection.
 DbError FailureOf(sqlite3* handle);
 // SQLite's message in GBK, cut to 199 bytes at a character boundary so the cut
 // text still converts; "" for SQLite's "not an error".

@@ -106,8 +106,6 @@ int SqliteDB::ErrorCode() const { return db_ ? sqlite3_errcode(db_) : 0; }
 
 std::string SqliteDB::ErrorText() const { return db_ ? SqliteWords(sqlite3_errmsg(db_)) : ""; }
 
-DbError SqliteDB::LastError() const { return ErrorOf(db_); }
-
 sqlite3* SqliteDB::Handle() const { return db_; }
 
 // --- the storage classes' access ---------------------------------------------

@@ -54,11 +54,11 @@ class SqliteDB {
   // One statement with its "?" parameters bound to the values (never spliced).
   DbResult Execute(const std::string& sql, const SqlParams& params);
 
+  // The last failure on the connection as SQLite recorded it (0 and "" after
+  // a success or without a connection): a later statement replaces it, so
+  // callers take the failure their own call returned instead.
   int ErrorCode() const;
   std::string ErrorText() const;
-  // The last failure on the connection, as SQLite recorded it; NotOpen
-  // without a connection. Take it at once after the failing call.
-  DbError LastError() const;
   // The rowid of the row the last successful INSERT made; 0 when none.
   int64_t LastInsertRowid() const;
 
