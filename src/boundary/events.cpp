@@ -66,7 +66,7 @@ int OnEventEnable() {
   // The operator sees at every start whether each balance is what its
   // ledger says.
   const BooksReport books = CheckBooks();
-  if (books.checked || !books.failure.empty()) Host().AppendLogs(BooksLogLine(books));
+  if (books.checked || books.failure.Failed()) Host().AppendLogs(BooksLogLine(books));
   // Orders a fulfilment account never answered would wait unseen for ever.
   const std::string overdue = OverdueOrdersNoticeAtEnable(NowLocal());
   if (!overdue.empty()) Host().AppendLogs(overdue);

@@ -37,7 +37,7 @@ BooksReport CheckBooks() {
   // mismatch: the operator is told it was not checked, and why.
   auto unreadable = [&] {
     BooksReport failed;
-    failed.failure = DbErrorLogText(users.Failure().Failed() ? users.Failure() : ledger.Failure());
+    failed.failure = users.Failure().Failed() ? users.Failure() : ledger.Failure();
     return failed;
   };
   if (!users.Ok() || !ledger.Ok()) return unreadable();
@@ -76,7 +76,8 @@ BooksReport CheckBooks() {
 }
 
 std::string BooksLogLine(const BooksReport& report) {
-  if (!report.failure.empty()) return "插件例子消息 | 积分对账未完成，数据库不可读 原因：" + report.failure;
+  if (report.failure.Failed())
+    return "插件例子消息 | 积分对账未完成，数据库不可读 原因：" + DbErrorLogText(report.failure);
   std::string line = "插件例子消息 | 积分对账：" + std::to_string(report.users) + "个用户，";
   if (report.mismatched == 0) return line + "全部相符";
   line += std::to_string(report.mismatched) + "个不符：";

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "storage/db_error.h"
+
 namespace quorvel {
 
 struct BooksReport {
   bool checked = false;  // false when there is no database, or it could not be read
-  std::string failure;   // why the database could not be read (GBK); "" otherwise
+  DbError failure;       // why the database could not be read; kind None otherwise
   int64_t users = 0;     // users in yhxx (one per wxid)
   int64_t mismatched = 0;
   std::vector<std::string> firstMismatched;  // up to ten wxids, in wxid order

@@ -300,7 +300,7 @@ TEST_F(PointsBookTest, TheBooksCheckNeedsADatabase) {
   PluginDb().Close();
   const BooksReport books = CheckBooks();
   EXPECT_FALSE(books.checked);
-  EXPECT_EQ(books.failure, "");  // nothing to say at enable: no file was opened
+  EXPECT_FALSE(books.failure.Failed());  // nothing to say at enable: no file was opened
 }
 
 // A read that fails part-way, after thousands of users were already compared:
