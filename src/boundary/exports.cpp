@@ -3,6 +3,8 @@
 // only for the call, and lets no exception out into the host.
 #include "boundary/events.h"
 #include "host/host_abi.h"
+#include "host/host_api.h"
+#include "platform/background_thread.h"
 
 using namespace quorvel;
 
@@ -10,13 +12,15 @@ namespace {
 
 std::string Arg(const char* text) { return text ? std::string(text) : std::string(); }
 
+// An event whose handler throws is not handled: the host gets 0, as for an
+// event the plug-in did not take, and its log says why.
+void LogUnhandledEvent(const std::string& what) { Host().AppendLogs("插件例子消息 | 事件处理出错，未处理：" + what); }
+
 template <typename Fn>
 int Guard(Fn&& fn) {
-  try {
-    return fn();
-  } catch (...) {
-    return 0;
-  }
+  int result = 0;
+  RunReportingThrows([&] { result = fn(); }, LogUnhandledEvent);
+  return result;
 }
 
 // Every event but the start and the stop first applies the order results

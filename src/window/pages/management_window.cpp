@@ -1,5 +1,7 @@
 #include "window/pages/management_window.h"
 
+#include "host/host_api.h"
+#include "platform/background_thread.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
 #include "storage/config_dir.h"
@@ -8,6 +10,12 @@
 #include "window/controls/window_layout.h"
 
 namespace quorvel {
+namespace {
+
+// An operator's action that throws ends there; the host's log says why.
+void LogActionFailure(const std::string& what) { Host().AppendLogs("插件例子消息 | 窗口操作出错，未完成：" + what); }
+
+}  // namespace
 
 ManagementWindow::ManagementWindow(std::unique_ptr<Controls> controls, std::string exportDirectory)
     : ui_(std::move(controls)),
@@ -17,7 +25,9 @@ ManagementWindow::ManagementWindow(std::unique_ptr<Controls> controls, std::stri
       products_(context_),
       cardKeys_(context_),
       orders_(context_) {
-  ui_->SetEventHandler([this](const ControlEvent& event) { OnEvent(event); });
+  ui_->SetEventHandler([this](const ControlEvent& event) {
+    RunReportingThrows([&] { OnEvent(event); }, LogActionFailure);
+  });
 }
 
 ManagementWindow::~ManagementWindow() {
