@@ -13,7 +13,7 @@ export LC_ALL=${QUORVEL_WINE_LOCALE:-zh_CN.UTF-8}
 # every 32-bit wine process starts by reserving the address space above
 # 2 GB, which Windows code must not get, in probes of 64 KB that the emulator
 # answers one by one: with the emulator's whole 4 GB that took about 50 s of
-# CPU a start, with 2.25 GB about 12 s. The 32-bit Windows side keeps its
+# CPU a start, with 2.25 GB about 15 s. The 32-bit Windows side keeps its
 # 2 GB; wine's own libraries get the 256 MB above. Read by qemu only: a
 # machine that runs i386 programs itself ignores it.
 export QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0x90000000}
