@@ -2,13 +2,13 @@
 
 #include <mutex>
 
-#include "chat/pending_results.h"
 #include "chat/product_scan.h"
 #include "host/host_api.h"
 #include "host/plugin_info.h"
 #include "host/robots.h"
 #include "platform/clock.h"
 #include "points/books_check.h"
+#include "shop/results/kept_results.h"
 #include "shop/overdue_orders.h"
 #include "storage/automatic_backups.h"
 #include "storage/backup.h"
@@ -62,7 +62,7 @@ int OnEventEnable() {
     RememberEnabledProducts();
   }
   // Results kept before a stop or a crash, in the order they came.
-  LoadFiledResults();
+  KeptResultsAt(PluginMoment::Enabled);
   // The operator sees at every start whether each balance is what its
   // ledger says.
   const BooksReport books = CheckBooks();
@@ -88,7 +88,7 @@ int OnEventStop(int changeType) {
   EndOverdueOrdersNotices();
   // Nothing kept for later is dropped unseen: what cannot be applied now is
   // logged, one line each.
-  LogPendingResultsAtStop();
+  KeptResultsAt(PluginMoment::Stopping);
   {
     // Under the lock, so no handler or window worker is mid-way on the connection.
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
@@ -100,7 +100,7 @@ int OnEventStop(int changeType) {
 }
 
 void OnAnyEvent() {
-  ApplyPendingResults();
+  KeptResultsAt(PluginMoment::AnyEvent);
   LogAutomaticBackupFailures();
   // The first event of a new day starts that day's backup and counts the
   // orders waiting too long.

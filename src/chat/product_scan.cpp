@@ -2,13 +2,12 @@
 
 #include <vector>
 
-#include "chat/order_results.h"
 #include "chat/page_path.h"
-#include "chat/pending_results.h"
-#include "text/text_rules.h"
 #include "host/host_api.h"
 #include "platform/never_destroyed.h"
+#include "shop/results/kept_results.h"
 #include "storage/db_error.h"
+#include "text/text_rules.h"
 
 namespace quorvel {
 namespace {
@@ -19,6 +18,36 @@ namespace {
 std::vector<Product>& LastReadProducts() {
   static NeverDestroyed<std::vector<Product>> products;
   return products.Get();
+}
+
+// Blanks at both ends: the ASCII space and the ideographic space (A1 A1).
+std::string TrimBlanks(std::string s) {
+  for (;;) {
+    if (!s.empty() && s.front() == ' ') {
+      s.erase(0, 1);
+    } else if (s.size() >= 2 && static_cast<unsigned char>(s[0]) == 0xA1 && static_cast<unsigned char>(s[1]) == 0xA1) {
+      s.erase(0, 2);
+    } else {
+      break;
+    }
+  }
+  for (;;) {
+    if (!s.empty() && s.back() == ' ') {
+      s.pop_back();
+    } else if (s.size() >= 2 && static_cast<unsigned char>(s[s.size() - 2]) == 0xA1 &&
+               static_cast<unsigned char>(s[s.size() - 1]) == 0xA1) {
+      s.resize(s.size() - 2);
+    } else {
+      break;
+    }
+  }
+  return s;
+}
+
+// The invitation code of a result message, between the product's delimiters,
+// blanks trimmed.
+std::string ResultCode(const std::string& text, const Product& product) {
+  return TrimBlanks(TextBetween(text, product.codeLeft, product.codeRight));
 }
 
 OrderResult ResultOf(const PrivateMessage& m, const Product& product, bool success) {

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "shop/card_keys.h"
-#include "shop/kept_results.h"
+#include "shop/results/applied_marks.h"
 #include "shop/orders.h"
 #include "shop/overdue_orders.h"
 #include "shop/products.h"

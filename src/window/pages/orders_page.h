@@ -3,7 +3,7 @@
 // end of an order that stays in progress.
 #include <string>
 
-#include "shop/order_settlement.h"
+#include "shop/results/settlement.h"
 #include "window/pages/page_context.h"
 #include "window/pages/table_rows.h"
 

@@ -1,4 +1,4 @@
-#include "shop/kept_results.h"
+#include "shop/results/applied_marks.h"
 
 #include "storage/database.h"
 #include "storage/sqlite_db.h"

@@ -1,4 +1,4 @@
-#include "shop/order_settlement.h"
+#include "shop/results/settlement.h"
 
 #include "host/host_api.h"
 #include "host/robots.h"

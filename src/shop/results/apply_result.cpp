@@ -1,38 +1,11 @@
-#include <cstdint>
+#include "shop/results/apply_result.h"
 
-#include "chat/order_results.h"
-#include "storage/db_error.h"
-#include "text/text_rules.h"
 #include "host/host_api.h"
-#include "shop/order_settlement.h"
 #include "shop/orders.h"
+#include "storage/db_error.h"
 
 namespace quorvel {
 namespace {
-
-// Blanks at both ends: the ASCII space and the ideographic space (A1 A1).
-std::string TrimBlanks(std::string s) {
-  for (;;) {
-    if (!s.empty() && s.front() == ' ') {
-      s.erase(0, 1);
-    } else if (s.size() >= 2 && static_cast<unsigned char>(s[0]) == 0xA1 && static_cast<unsigned char>(s[1]) == 0xA1) {
-      s.erase(0, 2);
-    } else {
-      break;
-    }
-  }
-  for (;;) {
-    if (!s.empty() && s.back() == ' ') {
-      s.pop_back();
-    } else if (s.size() >= 2 && static_cast<unsigned char>(s[s.size() - 2]) == 0xA1 &&
-               static_cast<unsigned char>(s[s.size() - 1]) == 0xA1) {
-      s.resize(s.size() - 2);
-    } else {
-      break;
-    }
-  }
-  return s;
-}
 
 // A failure reported after the success still refunds: it applies to the latest
 // order holding the code when that one is completed.
@@ -53,14 +26,7 @@ ResultOutcome Unwritable(const DbError& failure, std::string& reason) {
   return ResultOutcome::Unwritable;
 }
 
-}  // namespace
-
-std::string ResultCode(const std::string& text, const Product& product) {
-  return TrimBlanks(TextBetween(text, product.codeLeft, product.codeRight));
-}
-
-ResultOutcome FinishOrder(const OrderResult& r, const Settings& settings, std::string& reason,
-                          const AlsoWrite& also) {
+ResultOutcome FinishOrder(const OrderResult& r, const Settings& settings, std::string& reason, const AlsoWrite& also) {
   StoredOrder order;
   const Lookup found = FindOrderInProgress(r.code, order);
   if (found == Lookup::Failed) return Unwritable(found.failure, reason);
@@ -73,8 +39,7 @@ ResultOutcome FinishOrder(const OrderResult& r, const Settings& settings, std::s
   return Unwritable(settled.failure, reason);
 }
 
-ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::string& reason,
-                        const AlsoWrite& also) {
+ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::string& reason, const AlsoWrite& also) {
   StoredOrder order;
   Lookup found = FindOrderInProgress(r.code, order);
   if (found == Lookup::Missing) found = FindCompletedOrder(r.code, order);
@@ -95,6 +60,13 @@ ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::str
       return Unwritable(settled.failure, reason);
   }
   return ResultOutcome::Finished;
+}
+
+}  // namespace
+
+ResultOutcome ApplyOrderResult(const OrderResult& result, const Settings& settings, std::string& reason,
+                               const AlsoWrite& also) {
+  return result.success ? FinishOrder(result, settings, reason, also) : FailOrder(result, settings, reason, also);
 }
 
 }  // namespace quorvel

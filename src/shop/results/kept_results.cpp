@@ -1,4 +1,4 @@
-#include "chat/pending_results.h"
+#include "shop/results/kept_results.h"
 
 #include <atomic>
 #include <deque>
@@ -7,10 +7,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "chat/kept_results_file.h"
 #include "host/host_api.h"
 #include "platform/never_destroyed.h"
-#include "shop/kept_results.h"
+#include "shop/results/applied_marks.h"
+#include "shop/results/apply_result.h"
+#include "shop/results/kept_results_file.h"
 #include "storage/db_error.h"
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
@@ -22,14 +23,13 @@ namespace {
 // grow without end; past this the result is logged and not kept.
 constexpr size_t kMostKept = 10000;
 
-struct KeptResult {
-  OrderResult result;
+struct Waiting {
+  KeptResult kept;
   bool logged = false;  // its "kept" line was written, so its end is logged too
-  std::string id;       // its line in the kept results' file; "" when kept in memory only
 };
 
-std::deque<KeptResult>& Kept() {
-  static NeverDestroyed<std::deque<KeptResult>> kept;
+std::deque<Waiting>& Kept() {
+  static NeverDestroyed<std::deque<Waiting>> kept;
   return kept.Get();
 }
 
@@ -47,27 +47,27 @@ bool SameResult(const OrderResult& a, const OrderResult& b) {
   return a.success == b.success && a.code == b.code && a.fromWxid == b.fromWxid && a.robotWxid == b.robotWxid;
 }
 
-// The file holds exactly the filed results still kept; once none is left
+// The file holds exactly the results still kept in it; once none is left
 // anywhere, tovu.db forgets which were applied.
 void RewriteFile() {
-  std::vector<FiledResult> filed;
-  for (const KeptResult& k : Kept())
-    if (!k.id.empty()) filed.push_back({k.id, k.result});
+  std::vector<KeptResult> inFile;
+  for (const Waiting& w : Kept())
+    if (!w.kept.id.empty()) inFile.push_back(w.kept);
   std::string error;
-  if (!RewriteFiledResults(filed, error)) {
+  if (!RewriteKeptResults(inFile, error)) {
     // Harmless: what was applied is marked so in tovu.db and is passed over.
     Host().AppendLogs("插件例子消息 | 暂存订单结果的文件未能更新：" + error);
     return;
   }
-  if (filed.empty()) ForgetAppliedKeptResults();
+  if (inFile.empty()) ForgetAppliedKeptResults();
 }
 
-// One result, applied at most once: a filed one is marked applied in the same
-// transaction, so after a crash it is passed over.
+// One result, applied at most once: one in the file is marked applied in the
+// same transaction, so after a crash it is passed over.
 ResultOutcome ApplyOne(const KeptResult& k, const Settings& settings, std::string& reason, bool& before) {
   const OrderResult& r = k.result;
   before = false;
-  if (k.id.empty()) return r.success ? FinishOrder(r, settings, reason) : FailOrder(r, settings, reason);
+  if (k.id.empty()) return ApplyOrderResult(r, settings, reason);
   const Lookup applied = KeptResultApplied(k.id);
   switch (applied) {
     case Lookup::Found:
@@ -85,9 +85,7 @@ ResultOutcome ApplyOne(const KeptResult& k, const Settings& settings, std::strin
     marked = static_cast<bool>(written);
     return written;
   };
-  if ((r.success ? FinishOrder(r, settings, reason, mark) : FailOrder(r, settings, reason, mark)) ==
-      ResultOutcome::Unwritable)
-    return ResultOutcome::Unwritable;
+  if (ApplyOrderResult(r, settings, reason, mark) == ResultOutcome::Unwritable) return ResultOutcome::Unwritable;
   if (marked) return ResultOutcome::Finished;
   // A result that changed nothing (for no order, or not payable) is marked
   // on its own.
@@ -103,31 +101,31 @@ ResultOutcome ApplyOne(const KeptResult& k, const Settings& settings, std::strin
 // then, with its reason.
 bool ApplyKept(const Settings& settings, std::string& reason) {
   auto& kept = Kept();
-  bool appliedFiled = false;
+  bool appliedFromFile = false;
   bool all = true;
   while (!kept.empty()) {
-    const KeptResult& k = kept.front();
+    const Waiting& w = kept.front();
     bool before = false;
-    if (ApplyOne(k, settings, reason, before) == ResultOutcome::Unwritable) {
+    if (ApplyOne(w.kept, settings, reason, before) == ResultOutcome::Unwritable) {
       all = false;
       break;
     }
-    if (k.logged && !before) Host().AppendLogs("插件例子消息 | 暂存的订单结果已处理：" + Describe(k.result));
-    appliedFiled = appliedFiled || !k.id.empty();
+    if (w.logged && !before) Host().AppendLogs("插件例子消息 | 暂存的订单结果已处理：" + Describe(w.kept.result));
+    appliedFromFile = appliedFromFile || !w.kept.id.empty();
     kept.pop_front();
   }
-  if (appliedFiled) RewriteFile();
+  if (appliedFromFile) RewriteFile();
   NoteKept();
   return all;
 }
 
-// Gives the result a line in the file; false (kept in memory only) when the
+// Gives the result a line in the file; kept in memory only (no id) when the
 // file cannot be written, with one log line saying so.
-void FileResult(KeptResult& k) {
-  FiledResult filed{NewKeptResultId(), k.result};
+void WriteToFile(KeptResult& k) {
+  const KeptResult inFile{NewKeptResultId(), k.result};
   std::string error = "无法生成编号";
-  if (!filed.id.empty() && FileKeptResult(filed, error)) {
-    k.id = filed.id;
+  if (!inFile.id.empty() && AppendKeptResult(inFile, error)) {
+    k.id = inFile.id;
     return;
   }
   Host().AppendLogs("插件例子消息 | 订单结果未能写入暂存文件，只暂存在内存中，插件停止或崩溃即丢失：" +
@@ -138,14 +136,14 @@ void FileResult(KeptResult& k) {
 
 void TakeOrderResult(const OrderResult& result, const Settings& settings) {
   auto& kept = Kept();
-  for (const KeptResult& k : kept) {
-    if (SameResult(k.result, result)) {
+  for (const Waiting& w : kept) {
+    if (SameResult(w.kept.result, result)) {
       Host().AppendLogs("插件例子消息 | 订单结果重复，已在暂存中：" + Describe(result));
       return;
     }
   }
   // Behind the others, so a failure reported after a success follows it.
-  kept.push_back({result, false, ""});
+  kept.push_back({{"", result}, false});
   std::string reason;
   if (ApplyKept(settings, reason)) return;
   if (kept.size() > kMostKept) {
@@ -153,42 +151,16 @@ void TakeOrderResult(const OrderResult& result, const Settings& settings) {
     Host().AppendLogs("插件例子消息 | 订单结果未能暂存（暂存已满）：" + Describe(result) + " 原因：" + reason);
     return;
   }
-  KeptResult& k = kept.back();
-  k.logged = true;
+  Waiting& w = kept.back();
+  w.logged = true;
   NoteKept();
   Host().AppendLogs("插件例子消息 | 订单结果暂存，数据库可写后处理：" + Describe(result) + " 原因：" + reason);
-  FileResult(k);
+  WriteToFile(w.kept);
 }
 
-void LoadFiledResults() {
-  std::lock_guard<std::recursive_mutex> lock(PluginLock());
-  std::vector<FiledResult> filed;
-  std::string error;
-  if (!ReadFiledResults(filed, error)) {
-    Host().AppendLogs("插件例子消息 | 暂存订单结果的文件读取失败，其中的订单结果未处理：" + error);
-    return;
-  }
-  auto& kept = Kept();
-  std::unordered_set<std::string> known;  // kept since the stop, in this process
-  for (const KeptResult& k : kept)
-    if (!k.id.empty()) known.insert(k.id);
-  size_t added = 0;
-  for (FiledResult& f : filed) {
-    if (!known.insert(f.id).second) continue;
-    kept.push_back({std::move(f.result), true, f.id});
-    ++added;
-  }
-  NoteKept();
-  if (kept.empty()) {
-    ForgetAppliedKeptResults();
-    return;
-  }
-  if (added > 0)
-    Host().AppendLogs("插件例子消息 | 读回暂存文件中的订单结果" + std::to_string(added) + "条，按到达顺序处理");
-  ApplyPendingResults();
-}
+namespace {
 
-void ApplyPendingResults() {
+void ApplyKeptResults() {
   if (!anyKept.load()) return;
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   if (Kept().empty()) return;
@@ -198,17 +170,64 @@ void ApplyPendingResults() {
   ApplyKept(GlobalSettings(), reason);
 }
 
-void LogPendingResultsAtStop() {
+// At enable, once the database is open: takes back the results of the file
+// (kept before a stop or a crash) and applies what it can.
+void ReadBackKeptResults() {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
-  ApplyPendingResults();
-  for (const KeptResult& k : Kept()) {
-    // A filed result waits in its file for the next enable.
-    Host().AppendLogs((k.id.empty() ? "插件例子消息 | 插件停用，订单结果未处理：" :
-                                      "插件例子消息 | 插件停用，订单结果留在暂存文件中，下次启用时处理：") +
-                      Describe(k.result));
+  std::vector<KeptResult> inFile;
+  std::string error;
+  if (!ReadKeptResults(inFile, error)) {
+    Host().AppendLogs("插件例子消息 | 暂存订单结果的文件读取失败，其中的订单结果未处理：" + error);
+    return;
+  }
+  auto& kept = Kept();
+  std::unordered_set<std::string> known;  // kept since the stop, in this process
+  for (const Waiting& w : kept)
+    if (!w.kept.id.empty()) known.insert(w.kept.id);
+  size_t added = 0;
+  for (KeptResult& k : inFile) {
+    if (!known.insert(k.id).second) continue;
+    kept.push_back({std::move(k), true});
+    ++added;
+  }
+  NoteKept();
+  if (kept.empty()) {
+    ForgetAppliedKeptResults();
+    return;
+  }
+  if (added > 0)
+    Host().AppendLogs("插件例子消息 | 读回暂存文件中的订单结果" + std::to_string(added) + "条，按到达顺序处理");
+  ApplyKeptResults();
+}
+
+// Applies what it can, then logs and lets go of the rest.
+void LetGoKeptResultsAtStop() {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  ApplyKeptResults();
+  for (const Waiting& w : Kept()) {
+    // One in the file waits there for the next enable.
+    Host().AppendLogs((w.kept.id.empty() ? "插件例子消息 | 插件停用，订单结果未处理：" :
+                                           "插件例子消息 | 插件停用，订单结果留在暂存文件中，下次启用时处理：") +
+                      Describe(w.kept.result));
   }
   Kept().clear();
   NoteKept();
+}
+
+}  // namespace
+
+void KeptResultsAt(PluginMoment moment) {
+  switch (moment) {
+    case PluginMoment::Enabled:
+      ReadBackKeptResults();
+      break;
+    case PluginMoment::AnyEvent:
+      ApplyKeptResults();
+      break;
+    case PluginMoment::Stopping:
+      LetGoKeptResultsAtStop();
+      break;
+  }
 }
 
 }  // namespace quorvel

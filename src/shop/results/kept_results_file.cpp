@@ -1,4 +1,4 @@
-#include "chat/kept_results_file.h"
+#include "shop/results/kept_results_file.h"
 
 #include "platform/files.h"
 #include "platform/never_destroyed.h"
@@ -49,7 +49,7 @@ bool FromHex(const std::string& hex, std::string& bytes) {
   return true;
 }
 
-std::string Line(const FiledResult& f) {
+std::string Line(const KeptResult& f) {
   const OrderResult& r = f.result;
   return std::string(kLineMark) + " " + f.id + " " + (r.success ? "1" : "0") + " " + Hex(r.code) + " " +
          Hex(r.robotWxid) + " " + Hex(r.fromWxid) + " " + Hex(r.productName) + "\n";
@@ -66,7 +66,7 @@ std::vector<std::string> Fields(const std::string& line) {
   }
 }
 
-bool ParseLine(const std::string& line, FiledResult& f) {
+bool ParseLine(const std::string& line, KeptResult& f) {
   const std::vector<std::string> fields = Fields(line);
   if (fields.size() != 7 || fields[0] != kLineMark || fields[1].empty() || (fields[2] != "0" && fields[2] != "1"))
     return false;
@@ -84,9 +84,9 @@ std::string NewKeptResultId() {
   return Hex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
-bool FileKeptResult(const FiledResult& filed, std::string& error) {
+bool AppendKeptResult(const KeptResult& kept, std::string& error) {
   const std::string path = Path();
-  std::string line = Line(filed);
+  std::string line = Line(kept);
   // A line cut short by an earlier crash is ended first, so this one stands alone.
   if (EndsWithWholeLine() != path) {
     std::string bytes, readError;
@@ -99,7 +99,7 @@ bool FileKeptResult(const FiledResult& filed, std::string& error) {
   return true;
 }
 
-bool ReadFiledResults(std::vector<FiledResult>& filed, std::string& error) {
+bool ReadKeptResults(std::vector<KeptResult>& kept, std::string& error) {
   EndsWithWholeLine().clear();
   std::string bytes;
   bool missing = false;
@@ -108,22 +108,22 @@ bool ReadFiledResults(std::vector<FiledResult>& filed, std::string& error) {
   while (start < bytes.size()) {
     const size_t end = bytes.find('\n', start);
     if (end == std::string::npos) break;  // written when the crash came: never kept
-    FiledResult f;
-    if (ParseLine(bytes.substr(start, end - start), f)) filed.push_back(std::move(f));
+    KeptResult f;
+    if (ParseLine(bytes.substr(start, end - start), f)) kept.push_back(std::move(f));
     start = end + 1;
   }
   return true;
 }
 
-bool RewriteFiledResults(const std::vector<FiledResult>& filed, std::string& error) {
-  if (filed.empty()) {
+bool RewriteKeptResults(const std::vector<KeptResult>& kept, std::string& error) {
+  if (kept.empty()) {
     EndsWithWholeLine().clear();
     if (RemoveFile(Path())) return true;
     error = "无法删除文件";
     return false;
   }
   std::string bytes;
-  for (const FiledResult& f : filed) bytes += Line(f);
+  for (const KeptResult& k : kept) bytes += Line(k);
   EndsWithWholeLine().clear();
   return ReplaceFileContent(Path(), bytes, &error);
 }
