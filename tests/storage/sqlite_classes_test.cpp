@@ -525,6 +525,26 @@ TEST_F(SqliteTest, TransactionCommitsWholeOrNothing) {
   EXPECT_NE(sqlite3_get_autocommit(db.Handle()), 0);
 }
 
+// Another program reading the file keeps SQLite from committing: the commit
+// says so, and the guard then takes everything back.
+TEST_F(SqliteTest, ACommitAReaderRefusesIsAFailureAndChangesNothing) {
+  SqliteDB reader;
+  ASSERT_TRUE(reader.Open(dir.File("t.db")));
+  ASSERT_TRUE(reader.Execute("BEGIN"));
+  ASSERT_TRUE(reader.Execute("SELECT count(*) FROM yhxx"));  // its read lock lasts until its transaction ends
+  {
+    Transaction tx(db);
+    ASSERT_TRUE(tx.Active());
+    AddUser("refused", "1");
+    const DbResult committed = tx.Commit();
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(committed.failure.kind, DbErrorKind::Busy);
+  }
+  ASSERT_TRUE(reader.Execute("ROLLBACK"));
+  EXPECT_EQ(Raw(db.Handle(), "SELECT count(*) FROM yhxx"), "0");
+  EXPECT_NE(sqlite3_get_autocommit(db.Handle()), 0);
+}
+
 TEST_F(SqliteTest, NestedTransactionComposesIntoTheOuterOne) {
   {
     Transaction outer(db);
