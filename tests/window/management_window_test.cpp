@@ -6,7 +6,6 @@
 #include "host/version.h"
 #include "platform/code_page.h"
 #include "window/controls/control_names.h"
-#include "window/controls/window_layout.h"
 #include "window/remote/window_driver.h"
 #include "window_fixture.h"
 
@@ -55,8 +54,12 @@ TEST(WindowLayoutTest, NamesAreUniqueAndEveryPlaceIsOnAPage) {
 class ManagementWindowTest : public test::WindowTest {
  protected:
   // A line as the simulator sends it (UTF-8 JSON) and its answer.
+  std::string DriveText(const std::string& line) {
+    const DrivenWindow driven = DrivenByLines(*window_);
+    return DriveWindow(&driven, line);
+  }
   Json Drive(const Json& line) {
-    Json answer = Json::parse(DriveManagementWindow(*window_, line.dump()), nullptr, false);
+    Json answer = Json::parse(DriveText(line.dump()), nullptr, false);
     EXPECT_TRUE(answer.is_object());
     return answer;
   }
@@ -113,7 +116,7 @@ TEST_F(ManagementWindowTest, DriverCarriesOutLinesAndReadsControls) {
   EXPECT_EQ(Drive({{"window", "read"}, {"control", U8("选择框_自动收款")}}),
             Json({{"control", U8("选择框_自动收款")}, {"checked", true}}));
   // Members come in the protocol's order, "control" first.
-  EXPECT_EQ(DriveManagementWindow(*window_, Json({{"window", "read"}, {"control", U8("选择框_自动收款")}}).dump()),
+  EXPECT_EQ(DriveText(Json({{"window", "read"}, {"control", U8("选择框_自动收款")}}).dump()),
             u8R"({"control":"选择框_自动收款","checked":true})");
   Drive({{"window", "choose"}, {"control", U8("组合框_订单状态")}, {"index", 2}});
   EXPECT_EQ(Drive({{"window", "read"}, {"control", U8("组合框_订单状态")}}),
