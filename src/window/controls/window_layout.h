@@ -1,7 +1,8 @@
 #pragma once
-// The management window described as data: every control with its kind,
-// page, place and caption, the list columns and the popup menus. Backends
-// build their controls from this table; nothing else knows the layout.
+// A window described as data: every control with its kind, page, place and
+// caption, the list columns and the popup menus. Each page of the management
+// window declares its part (window/pages), each side window its own layout;
+// backends build their controls from the assembled table.
 #include <string>
 #include <vector>
 
