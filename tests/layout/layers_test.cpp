@@ -3,8 +3,10 @@
 // Folders on one level know nothing of each other. SQL lives only with the
 // tables' owners: chat, payments, window and boundary hold none.
 // The window keeps rooms of its own: controls (the control model and layout)
-// at the bottom; its two backends, headless and win32, and the pages above it,
-// none knowing the others; remote (the simulator's driver) over the pages.
+// at the bottom; its two backends, headless and win32, and remote (the
+// simulator's bridge: driver and dialog reports) above it, none knowing the
+// others; the pages over controls and remote, the window singleton among them
+// linking the open window to the simulator's host.
 // Only window/win32 (and files named *_win) may include Win32 headers.
 #include <gtest/gtest.h>
 
@@ -37,8 +39,8 @@ const std::map<std::string, std::set<std::string>>& WindowRooms() {
       {"controls", {}},
       {"headless", {"controls"}},
       {"win32", {"controls"}},
-      {"pages", {"controls"}},
-      {"remote", {"controls", "pages"}},
+      {"remote", {"controls"}},
+      {"pages", {"controls", "remote"}},
   };
   return rooms;
 }
@@ -194,10 +196,12 @@ TEST(Layers, TheRuleItself) {
       {"chat/a.cpp", "tools/anything.h", false},
       {"newfolder/a.cpp", "platform/clock.h", false},
       {"window/pages/orders_page.cpp", "window/controls/controls.h", true},
-      {"window/remote/window_driver.cpp", "window/pages/management_window.h", true},
+      {"window/remote/window_driver.cpp", "window/pages/management_window.h", false},
+      {"window/pages/opened_window.cpp", "window/remote/simulator_link.h", true},
+      {"window/remote/simulator_link.cpp", "window/headless/headless_backend.h", false},
       {"window/win32/dialogs.cpp", "window/controls/controls.h", true},
       {"window/controls/controls.cpp", "window/pages/page_context.h", false},
-      {"window/pages/orders_page.cpp", "window/remote/window_driver.h", false},
+      {"window/controls/controls.cpp", "window/remote/window_driver.h", false},
       {"window/pages/orders_page.cpp", "window/win32/native_controls.h", false},
       {"window/headless/headless_backend.cpp", "window/win32/support.h", false},
       {"window/pages/orders_page.cpp", "window/loose.h", false},

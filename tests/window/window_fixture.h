@@ -53,7 +53,10 @@ class WindowTest : public ::testing::Test {
     for (const std::string& slip : ui_->TakeSlips()) ADD_FAILURE() << "the window's code named a control wrongly: " << slip;
   }
 
-  void Page(int index) { ASSERT_EQ(ui_->OperateSelectPage(index), ""); }
+  void Page(int index) {
+    ASSERT_EQ(ui_->OperateSelectPage(index), "");
+    window_->Settle();
+  }
   void Set(const std::string& control, const std::string& text) { ASSERT_EQ(ui_->OperateSetText(control, text), ""); }
   void Check(const std::string& control, bool on) { ASSERT_EQ(ui_->OperateCheck(control, on), ""); }
   void Choose(const std::string& control, int index) {

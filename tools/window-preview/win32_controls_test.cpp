@@ -17,6 +17,7 @@
 #include "window/headless/headless_backend.h"
 #include "window/win32/native_controls.h"
 #include "window/controls/window_layout.h"
+#include "window/pages/management_window.h"
 
 namespace quorvel {
 namespace {

@@ -18,6 +18,8 @@
 #include "window/pages/statistics_window.h"
 #include "window/win32/support.h"
 #include "window/controls/window_layout.h"
+#include "window/pages/management_window.h"
+#include "window/pages/points_ledger_window.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #pragma once
-// The management window described as data: every control with its kind,
-// page, place and caption, the list columns and the popup menus. Backends
-// build their controls from this table; nothing else knows the layout.
+// A window described as data: every control with its kind, page, place and
+// caption, the list columns and the popup menus. Each page of the management
+// window declares its part (window/pages), each side window its own layout;
+// backends build their controls from the assembled table.
 #include <string>
 #include <vector>
 
@@ -68,11 +69,16 @@ struct WindowLayout {
   const MenuSpec* MenuOf(const std::string& list) const;
 };
 
-const WindowLayout& ManagementWindowLayout();
-// The window of its own that lists one user's points ledger.
-const WindowLayout& PointsLedgerWindowLayout();
-// The window of its own that shows the shop's figures.
-const WindowLayout& StatisticsWindowLayout();
+// Controls of a layout, as its pages and side windows declare them; the
+// window that holds them sets their page.
+ControlSpec LayoutControl(std::string name, ControlKind kind, std::string parent, std::string caption, int x, int y,
+                          int width = 0, int height = 0);
+ControlSpec LayoutList(std::string name, int x, int y, int width, int height, std::vector<ListColumnSpec> columns);
+// The list's rows carry their record's key.
+ControlSpec Keyed(ControlSpec list);
+// A drop-down list with its first item selected.
+ControlSpec LayoutCombo(std::string name, std::string parent, int x, int y, int width, int height,
+                        std::vector<std::string> items);
 
 // A place on a page, relative to the tab control, in 96-DPI pixels (the
 // window scales them by the screen's DPI).

@@ -26,6 +26,23 @@ ListRead ReadKeys(const ListQuery& q) { return ReadListRows(q.select, q.params, 
 
 ListRead ReadAllKeys() { return ReadKeys(CardKeysList()); }
 
+using K = ControlKind;
+
+const PageTable<CardKeysPage>& CardKeysTable() {
+  static const PageTable<CardKeysPage> table = {
+      {{ctl::kGenerateCardKeysButton, &CardKeysPage::Generate}, {ctl::kQueryCardKeysButton, &CardKeysPage::Query}},
+      // "组合框_卡密状态" has no handler: the query reads it when it runs.
+      {},
+      {{"卡密菜单",
+        ctl::kCardKeysList,
+        {{"刷新卡密", &CardKeysPage::Refresh},
+         {"复制卡密", &CardKeysPage::CopyKey},
+         {"删除操作", {{"删除已使用", &CardKeysPage::DeleteUsed}, {"删除未使用", &CardKeysPage::DeleteUnused}}},
+         {"导出操作", {{"导出已使用", &CardKeysPage::ExportUsed}, {"导出未使用", &CardKeysPage::ExportUnused}}}}}},
+  };
+  return table;
+}
+
 }  // namespace
 
 bool CardKeyQuery(int statusIndex, const std::string& faceValue, ListQuery& query) {
@@ -53,7 +70,40 @@ std::string CardKeyFaceValueProblem(const std::string& faceValue) {
   return "";
 }
 
-void CardKeysPage::Fill() { ShowListRead(ctx_.ui, ctl::kCardKeysList, ReadAllKeys()); }
+CardKeysPage::CardKeysPage(PageContext& context) : ctx_(context) { actions_ = BindActions(*this, CardKeysTable()); }
+
+PageLayout CardKeysPage::Layout() {
+  const std::string gen = "分组框1";
+  const std::string query = "分组框2";
+  return {"卡密信息",
+          {
+              LayoutList(ctl::kCardKeysList, 4, 27, 914, 315,
+                         {{"序号", 50}, {"卡密", 150}, {"面额", 80}, {"状态", 60}, {"微信id", 180}, {"微信昵称", 130}}),
+              LayoutControl(gen, K::GroupBox, "", "生成卡密", 4, 344, 456, 80),
+              LayoutControl("透明标签21", K::Label, gen, "面额：", 101, 36),
+              LayoutControl(ctl::kCardKeyFaceValueBox, K::Edit, gen, "100", 141, 34, 40, 22),
+              LayoutControl("透明标签22", K::Label, gen, "数量：", 185, 36),
+              LayoutControl(ctl::kCardKeyCountBox, K::Edit, gen, "1", 225, 34, 40, 22),
+              LayoutControl(ctl::kGenerateCardKeysButton, K::Button, gen, "生成卡密", 282, 30, 60, 28),
+              LayoutControl(query, K::GroupBox, "", "查询卡密", 468, 344, 450, 80),
+              LayoutControl("透明标签1", K::Label, query, "条件：", 85, 33),
+              LayoutCombo(ctl::kCardKeyStatusBox, query, 123, 31, 63, 22, {"全部", "已使用", "未使用"}),
+              LayoutControl("透明标签2", K::Label, query, "面额：", 190, 33),
+              LayoutControl(ctl::kCardKeyQueryFaceValueBox, K::Edit, query, "0", 230, 31, 40, 22),
+              LayoutControl(ctl::kQueryCardKeysButton, K::Button, query, "查询卡密", 284, 27, 60, 28),
+              LayoutControl("透明标签11", K::Label, query, "如需查询所有卡密，面额填“0”", 128, 62),
+          },
+          MenuSpecs(CardKeysTable())};
+}
+
+void CardKeysPage::Shown() {
+  if (ctx_.ui.RowCount(ctl::kCardKeysList) == 0) Fill();
+}
+
+void CardKeysPage::Fill() {
+  Controls& ui = ctx_.ui;
+  ctx_.workers.Start([&ui] { PostListRead(ui, ctl::kCardKeysList, ReadAllKeys()); });
+}
 
 void CardKeysPage::Generate() {
   int count = TextToInt(ctx_.ui.Text(ctl::kCardKeyCountBox));
@@ -106,14 +156,10 @@ void CardKeysPage::Query() {
   ctx_.workers.Start([&ui, query] { PostListRead(ui, ctl::kCardKeysList, ReadKeys(query)); });
 }
 
-void CardKeysPage::OnMenu(const std::string& item) {
-  if (item == "刷新卡密") Refresh();
-  else if (item == "复制卡密") CopyKey();
-  else if (item == "删除已使用") DeleteByStatus(kUsed);
-  else if (item == "删除未使用") DeleteByStatus(kUnused);
-  else if (item == "导出已使用") Export(kUsed);
-  else if (item == "导出未使用") Export(kUnused);
-}
+void CardKeysPage::DeleteUsed() { DeleteByStatus(kUsed); }
+void CardKeysPage::DeleteUnused() { DeleteByStatus(kUnused); }
+void CardKeysPage::ExportUsed() { Export(kUsed); }
+void CardKeysPage::ExportUnused() { Export(kUnused); }
 
 void CardKeysPage::Refresh() {
   if (ctx_.ui.SelectedRow(ctl::kCardKeysList) >= 0) Fill();
@@ -133,8 +179,11 @@ void CardKeysPage::DeleteByStatus(const std::string& status) {
   if (ctx_.ui.SelectedRow(ctl::kCardKeysList) < 0) return;
   std::string question = status == kUsed ? "确定要删除所有已使用卡密吗？" : "确定要删除所有未使用卡密吗？";
   if (!ctx_.ui.ShowMessage(kNoticeTitle, question, MessageButtons::OkCancel)) return;
-  RefillList(ctx_.ui, ctl::kCardKeysList, "删除卡密失败，卡密未删除：", [&] { return DeleteCardKeysOfStatus(status); },
-             ReadAllKeys);
+  Controls& ui = ctx_.ui;
+  ctx_.workers.Start([&ui, status] {
+    PostWriteOutcome(ui, ctl::kCardKeysList, "删除卡密失败，卡密未删除：",
+                     WriteThenRead([&] { return DeleteCardKeysOfStatus(status); }, ReadAllKeys));
+  });
 }
 
 void CardKeysPage::Export(const std::string& status) {
@@ -145,29 +194,30 @@ void CardKeysPage::Export(const std::string& status) {
     ctx_.ui.ShowMessage(kNoticeTitle, problem, MessageButtons::Ok);
     return;
   }
-  std::vector<std::string> keys;
-  DbResult read;
-  {
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    read = ListCardKeysToExport(*face, status, keys);
-  }
-  if (!read) {
-    // A count of 0 here would read as "there are none" and hide the keys.
-    ctx_.ui.ShowMessage("信息：", "导出失败：无法读取卡密（" + DbErrorOperatorText(read.failure) + "），没有导出任何卡密。",
-                        MessageButtons::Ok);
-    return;
-  }
-  std::string lines, error;
-  const int count = static_cast<int>(keys.size());
-  for (const std::string& key : keys) lines += key + "\r\n";
-  std::string path = CardKeyExportPath(ctx_.exportDirectory, *face);
-  if (count > 0 && !AppendToFile(path, lines, &error)) {
-    // Reporting keys as exported that are in no file would have them sold twice or never.
-    ctx_.ui.ShowMessage("信息：", "导出失败：无法写入文件“" + path + "”（" + error + "），没有导出任何卡密。",
-                        MessageButtons::Ok);
-    return;
-  }
-  ctx_.ui.ShowMessage("信息：", "成功导出【" + std::to_string(count) + "】个[" + status + "]的卡密", MessageButtons::Ok);
+  const std::string path = CardKeyExportPath(ctx_.exportDirectory, *face);
+  WorkThenShow(
+      ctx_,
+      [face = *face, status, path] {
+        std::vector<std::string> keys;
+        DbResult read;
+        {
+          std::lock_guard<std::recursive_mutex> lock(PluginLock());
+          read = ListCardKeysToExport(face, status, keys);
+        }
+        if (!read) {
+          // A count of 0 here would read as "there are none" and hide the keys.
+          return "导出失败：无法读取卡密（" + DbErrorOperatorText(read.failure) + "），没有导出任何卡密。";
+        }
+        std::string lines, error;
+        const int count = static_cast<int>(keys.size());
+        for (const std::string& key : keys) lines += key + "\r\n";
+        if (count > 0 && !AppendToFile(path, lines, &error)) {
+          // Reporting keys as exported that are in no file would have them sold twice or never.
+          return "导出失败：无法写入文件“" + path + "”（" + error + "），没有导出任何卡密。";
+        }
+        return "成功导出【" + std::to_string(count) + "】个[" + status + "]的卡密";
+      },
+      [&ui = ctx_.ui](const std::string& text) { ui.ShowMessage("信息：", text, MessageButtons::Ok); });
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shop/list_query.h"
+#include "window/pages/page.h"
 #include "window/pages/page_context.h"
 
 namespace quorvel {
@@ -20,23 +21,30 @@ std::string CardKeyExportPath(const std::string& directory, const std::string& f
 // a file name cannot (\ / : * ? " < > | and control characters).
 std::string CardKeyFaceValueProblem(const std::string& faceValue);
 
-class CardKeysPage {
+class CardKeysPage : public Page {
  public:
-  explicit CardKeysPage(PageContext& context) : ctx_(context) {}
+  explicit CardKeysPage(PageContext& context);
+
+  static PageLayout Layout();
+  // The list is filled on a visit that finds it empty.
+  void Shown() override;
 
   void Fill();
-  // "按钮_生成卡密" and "按钮_查询卡密": on worker threads.
+  // "按钮_生成卡密" and "按钮_查询卡密".
   void Generate();
   void Query();
-  // An item of "卡密菜单".
-  void OnMenu(const std::string& item);
-
+  // The items of "卡密菜单".
   void Refresh();
   void CopyKey();
+  void DeleteUsed();
+  void DeleteUnused();
+  void ExportUsed();
+  void ExportUnused();
+
+ private:
   void DeleteByStatus(const std::string& status);
   void Export(const std::string& status);
 
- private:
   PageContext& ctx_;
 };
 

@@ -1,13 +1,16 @@
 #pragma once
 // The operator's management window: five pages over the control layer, the
-// creation sequence, the page switch and the routing of every button, combo
-// box and popup-menu item to its page.
+// creation sequence, and the routing of the operator's actions. The window
+// holds no page's logic: a page switch goes to the page shown, and every
+// button, combo box and popup-menu item to the handler its page's table
+// names for it.
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "window/pages/card_keys_page.h"
 #include "window/controls/controls.h"
+#include "window/pages/card_keys_page.h"
 #include "window/pages/orders_page.h"
 #include "window/pages/page_context.h"
 #include "window/pages/points_ledger_window.h"
@@ -16,8 +19,13 @@
 #include "window/pages/statistics_window.h"
 #include "window/pages/users_page.h"
 #include "window/pages/workers.h"
+#include "window/remote/window_driver.h"
 
 namespace quorvel {
+
+// The window's layout: its frame, then each page's part in the order of the
+// tabs.
+const WindowLayout& ManagementWindowLayout();
 
 class ManagementWindow {
  public:
@@ -48,23 +56,28 @@ class ManagementWindow {
   void SetOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
 
  private:
-  void OnPageChanged(int index);
-
   std::unique_ptr<Controls> ui_;
   Workers workers_;
   PageContext context_;
+  PointsLedgerWindow ledger_;
+  StatisticsWindow statistics_;
   SettingsPage settings_;
   UsersPage users_;
   ProductsPage products_;
   CardKeysPage cardKeys_;
   OrdersPage orders_;
-  PointsLedgerWindow ledger_;
-  StatisticsWindow statistics_;
+  // In the order of the tabs.
+  std::vector<Page*> pages_;
   std::function<void()> onClosed_;
 };
 
+// The window as the simulator's lines operate it: its controls, and its side
+// windows' while they are open.
+DrivenWindow DrivenByLines(ManagementWindow& window);
+
 // Menu: opens the window, or brings the open one to the front. On the
-// simulator's host the window registers its driver and reports its dialogs.
+// simulator's host the window is linked to it: the simulator drives it and
+// answers its dialogs.
 void OpenManagementWindow();
 // Closes the open window, if any (unload).
 void CloseManagementWindow();

@@ -14,8 +14,6 @@ namespace {
 
 const char kTitle[] = "调整积分";
 
-void Tell(Controls& ui, const std::string& text) { ui.ShowMessage(kNoticeTitle, text, MessageButtons::Ok); }
-
 size_t GbkChars(const std::string& text) {
   size_t count = 0;
   for (size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) ++count;
@@ -67,52 +65,70 @@ bool AskReason(Controls& ui, std::string& reason) {
 
 }  // namespace
 
-bool AskAndAdjustPoints(Controls& ui, const std::string& wxid, const std::string& nickname) {
+void AskAndAdjustPoints(PageContext& ctx, const std::string& wxid, const std::string& nickname,
+                        std::function<void()> adjusted) {
+  struct Balance {
+    Lookup found;
+    std::string points;
+  };
   const std::string user = nickname.empty() ? wxid : wxid + "（" + nickname + "）";
-  std::string before;
-  const Lookup found = CurrentBalance(wxid, before);
-  switch (found) {
-    case Lookup::Found: break;
-    case Lookup::Missing: Tell(ui, "该用户已不存在，积分未调整。"); return false;
-    case Lookup::Failed: Tell(ui, "读取数据库失败，积分未调整：" + DbErrorOperatorText(found.failure)); return false;
-  }
-  int64_t change = 0;
-  if (!AskChange(ui, user, before, change)) return false;
-  std::string after;
-  const PointsOutcome fits = AdjustedBalance(before, change, after);
-  if (fits != PointsOutcome::Done) {
-    Tell(ui, RangeRefusal(fits, before));
-    return false;
-  }
-  std::string reason;
-  if (!AskReason(ui, reason)) return false;
-  const std::string question = "确定要调整该用户的积分吗？\r\n用户：" + user + "\r\n调整前积分：" + before +
-                               "\r\n调整后积分：" + after + "\r\n原因：" + reason;
-  if (!ui.ShowMessage(kNoticeTitle, question, MessageButtons::OkCancel)) return false;
-
-  PointsChange done;
-  {
-    std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    done = AdjustPoints(wxid, change, reason, before);
-  }
-  switch (done.outcome) {
-    case PointsOutcome::Done:
-      return true;
-    case PointsOutcome::Stale:
-      Tell(ui, "该用户的积分刚刚变为" + done.balance + "，积分未调整，请重新调整。");
-      return false;
-    case PointsOutcome::NoUser:
-      Tell(ui, "该用户已不存在，积分未调整。");
-      return false;
-    case PointsOutcome::TooFew:
-    case PointsOutcome::OverLimit:
-      Tell(ui, RangeRefusal(done.outcome, before));
-      return false;
-    case PointsOutcome::WriteFailed:
-      break;
-  }
-  Tell(ui, "积分调整失败，积分未改变：" + done.error);
-  return false;
+  WorkThenShow(
+      ctx,
+      [wxid] {
+        Balance b{Lookup::Missing, ""};
+        b.found = CurrentBalance(wxid, b.points);
+        return b;
+      },
+      [&ctx, wxid, user, adjusted](Balance balance) {
+        Controls& ui = ctx.ui;
+        const std::string& before = balance.points;
+        switch (balance.found) {
+          case Lookup::Found: break;
+          case Lookup::Missing: Tell(ui, "该用户已不存在，积分未调整。"); return;
+          case Lookup::Failed:
+            Tell(ui, "读取数据库失败，积分未调整：" + DbErrorOperatorText(balance.found.failure));
+            return;
+        }
+        int64_t change = 0;
+        if (!AskChange(ui, user, before, change)) return;
+        std::string after;
+        const PointsOutcome fits = AdjustedBalance(before, change, after);
+        if (fits != PointsOutcome::Done) {
+          Tell(ui, RangeRefusal(fits, before));
+          return;
+        }
+        std::string reason;
+        if (!AskReason(ui, reason)) return;
+        const std::string question = "确定要调整该用户的积分吗？\r\n用户：" + user + "\r\n调整前积分：" + before +
+                                     "\r\n调整后积分：" + after + "\r\n原因：" + reason;
+        if (!ui.ShowMessage(kNoticeTitle, question, MessageButtons::OkCancel)) return;
+        WorkThenShow(
+            ctx,
+            [wxid, change, reason, before] {
+              std::lock_guard<std::recursive_mutex> lock(PluginLock());
+              return AdjustPoints(wxid, change, reason, before);
+            },
+            [&ui, before, adjusted](PointsChange done) {
+              switch (done.outcome) {
+                case PointsOutcome::Done:
+                  adjusted();
+                  return;
+                case PointsOutcome::Stale:
+                  Tell(ui, "该用户的积分刚刚变为" + done.balance + "，积分未调整，请重新调整。");
+                  return;
+                case PointsOutcome::NoUser:
+                  Tell(ui, "该用户已不存在，积分未调整。");
+                  return;
+                case PointsOutcome::TooFew:
+                case PointsOutcome::OverLimit:
+                  Tell(ui, RangeRefusal(done.outcome, before));
+                  return;
+                case PointsOutcome::WriteFailed:
+                  break;
+              }
+              Tell(ui, "积分调整失败，积分未改变：" + done.error);
+            });
+      });
 }
 
 }  // namespace quorvel

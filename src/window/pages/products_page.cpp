@@ -9,6 +9,8 @@
 namespace quorvel {
 namespace {
 
+using K = ControlKind;
+
 const char kImportPrompt[] =
     "商品ID----商品名称----商品价格----小程序标识----邀请码参数----成功标识----失败标识----邀请码左----邀请码右----"
     "对接wxid----状态";
@@ -36,32 +38,102 @@ WriteResult InsertProduct(const Product& product) {
   return WriteResult(added.failure);
 }
 
+// Inserts the product on a worker and refills the list; the form keeps its
+// texts whatever happens.
+void AddOnWorker(PageContext& ctx, const Product& product) {
+  Controls& ui = ctx.ui;
+  ctx.workers.Start([&ui, product] {
+    PostWriteOutcome(ui, ctl::kProductsList, kNotAdded,
+                     WriteThenRead([&] { return InsertProduct(product); }, ReadProducts));
+  });
+}
+
+const PageTable<ProductsPage>& ProductsTable() {
+  static const PageTable<ProductsPage> table = {
+      {{ctl::kAddProductButton, &ProductsPage::Add}},
+      {},
+      {{"商品菜单",
+        ctl::kProductsList,
+        {{"开启/关闭", &ProductsPage::Switch},
+         {"一键配置", &ProductsPage::Import},
+         {"复制配置", &ProductsPage::Copy},
+         {"刷新商品", &ProductsPage::Refresh},
+         {"删除商品", &ProductsPage::Delete}}}},
+  };
+  return table;
+}
+
 }  // namespace
 
-void ProductsPage::Fill() { ShowListRead(ctx_.ui, ctl::kProductsList, ReadProducts()); }
+ProductsPage::ProductsPage(PageContext& context) : ctx_(context) { actions_ = BindActions(*this, ProductsTable()); }
 
-void ProductsPage::WriteAndFill(const std::string& failure, const std::function<DbResult()>& write) {
-  RefillList(ctx_.ui, ctl::kProductsList, failure, [&] { return WriteResult(write()); }, ReadProducts);
+PageLayout ProductsPage::Layout() {
+  const std::string g = "分组框3";
+  PageLayout layout{"商品信息", {
+      LayoutList(ctl::kProductsList, 4, 27, 914, 315,
+                  {{"序号", 50},
+                   {"商品id", 50},
+                   {"商品名称", 80},
+                   {"商品价格", 60},
+                   {"小程序标识", 100},
+                   {"邀请码参数", 100},
+                   {"成功标识", 70},
+                   {"失败标识", 70},
+                   {"邀请码左", 70},
+                   {"邀请码右", 70},
+                   {"对接wxid", 120},
+                   {"状态", 60}}),
+      // Sits in the strip beside the page captions.
+      LayoutControl("透明标签18", K::Label, "",
+              "商品ID不要重复       商品ID不要重复           商品ID不要重复", 412, 1, 391, 16),
+      LayoutControl(g, K::GroupBox, "", "商品设置", 4, 344, 914, 80),
+      LayoutControl("透明标签3", K::Label, g, "商 品 ID：", 20, 20),
+      LayoutControl(ctl::kProductIdBox, K::Edit, g, "", 83, 18, 80, 22),
+      LayoutControl("透明标签4", K::Label, g, "商品名称：", 167, 20),
+      LayoutControl(ctl::kProductNameBox, K::Edit, g, "", 231, 18, 80, 22),
+      LayoutControl("透明标签5", K::Label, g, "商品价格：", 315, 20),
+      LayoutControl(ctl::kProductPriceBox, K::Edit, g, "", 379, 18, 80, 22),
+      LayoutControl("透明标签6", K::Label, g, "程序标识：", 463, 20),
+      LayoutControl(ctl::kMiniProgramMarkBox, K::Edit, g, "", 529, 19, 80, 22),
+      LayoutControl("透明标签13", K::Label, g, "邀请码参数：", 613, 20),
+      LayoutControl(ctl::kCodeParameterBox, K::Edit, g, "", 691, 19, 125, 22),
+      LayoutControl("透明标签7", K::Label, g, "成功标识：", 20, 54),
+      LayoutControl(ctl::kSuccessMarkBox, K::Edit, g, "", 83, 51, 80, 22),
+      LayoutControl("透明标签17", K::Label, g, "失败标识：", 167, 54),
+      LayoutControl(ctl::kFailureMarkBox, K::Edit, g, "", 231, 51, 80, 22),
+      LayoutControl("透明标签8", K::Label, g, "邀请码左：", 315, 54),
+      LayoutControl(ctl::kCodeLeftBox, K::Edit, g, "", 379, 51, 80, 22),
+      LayoutControl("透明标签9", K::Label, g, "邀请码右：", 463, 54),
+      LayoutControl(ctl::kCodeRightBox, K::Edit, g, "", 529, 51, 80, 22),
+      LayoutControl("透明标签10", K::Label, g, "对接wxid：", 613, 54),
+      LayoutControl(ctl::kFulfilmentWxidBox, K::Edit, g, "", 680, 51, 136, 22),
+      LayoutControl(ctl::kAddProductButton, K::Button, g, "添加商品", 832, 33, 76, 28),
+  }, MenuSpecs(ProductsTable())};
+  return layout;
+}
+
+void ProductsPage::Shown() {
+  if (ctx_.ui.RowCount(ctl::kProductsList) == 0) Fill();
+}
+
+void ProductsPage::Fill() {
+  Controls& ui = ctx_.ui;
+  ctx_.workers.Start([&ui] { PostListRead(ui, ctl::kProductsList, ReadProducts()); });
+}
+
+void ProductsPage::WriteAndFill(const std::string& failure, std::function<DbResult()> write) {
+  Controls& ui = ctx_.ui;
+  ctx_.workers.Start([&ui, failure, write = std::move(write)] {
+    PostWriteOutcome(ui, ctl::kProductsList, failure,
+                     WriteThenRead([&] { return WriteResult(write()); }, ReadProducts));
+  });
 }
 
 void ProductsPage::Add() {
   std::vector<std::string> fields;
   for (const char* box : kFormBoxes) fields.push_back(ctx_.ui.Text(box));
   fields.emplace_back(kProductOn);
-  Controls& ui = ctx_.ui;
-  // The form keeps its texts whatever happens.
-  ctx_.workers.Start([&ui, product = ProductFromFields(fields)] {
-    PostWriteOutcome(ui, ctl::kProductsList, kNotAdded,
-                     WriteThenRead([&] { return InsertProduct(product); }, ReadProducts));
-  });
-}
-
-void ProductsPage::OnMenu(const std::string& item) {
-  if (item == "开启/关闭") Switch();
-  else if (item == "一键配置") Import();
-  else if (item == "复制配置") Copy();
-  else if (item == "刷新商品") Refresh();
-  else if (item == "删除商品") Delete();
+  AddOnWorker(ctx_, ProductFromFields(fields));
 }
 
 void ProductsPage::Switch() {
@@ -73,7 +145,7 @@ void ProductsPage::Switch() {
   // The status shown decides, even if the table has changed since.
   const char* next = (*product)[col::products::kStatus] == kProductOn ? kProductOff : kProductOn;
   const std::string id = (*product)[col::products::kId];
-  WriteAndFill("修改商品状态失败，商品未更改：", [&] { return SetProductStatus(id, next); });
+  WriteAndFill("修改商品状态失败，商品未更改：", [id, next] { return SetProductStatus(id, next); });
 }
 
 void ProductsPage::Import() {
@@ -84,8 +156,7 @@ void ProductsPage::Import() {
     ctx_.ui.ShowMessage(kNoticeTitle, "配置格式不正确，需要11个字段。", MessageButtons::Ok);
     return;
   }
-  const Product product = ProductFromFields(fields);
-  RefillList(ctx_.ui, ctl::kProductsList, kNotAdded, [&] { return InsertProduct(product); }, ReadProducts);
+  AddOnWorker(ctx_, ProductFromFields(fields));
 }
 
 void ProductsPage::Copy() {
@@ -111,7 +182,7 @@ void ProductsPage::Delete() {
   }
   std::string id = (*product)[col::products::kId];
   if (!ctx_.ui.ShowMessage(kNoticeTitle, "确定要删除选定商品吗？", MessageButtons::OkCancel)) return;
-  WriteAndFill("删除商品失败，商品未删除：", [&] { return DeleteProduct(id); });
+  WriteAndFill("删除商品失败，商品未删除：", [id] { return DeleteProduct(id); });
 }
 
 }  // namespace quorvel

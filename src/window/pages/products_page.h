@@ -5,20 +5,23 @@
 #include <string>
 
 #include "storage/db_error.h"
+#include "window/pages/page.h"
 #include "window/pages/page_context.h"
 
 namespace quorvel {
 
-class ProductsPage {
+class ProductsPage : public Page {
  public:
-  explicit ProductsPage(PageContext& context) : ctx_(context) {}
+  explicit ProductsPage(PageContext& context);
+
+  static PageLayout Layout();
+  // The list is filled on a visit that finds it empty.
+  void Shown() override;
 
   void Fill();
-  // "按钮_添加商品": inserts the form's product on a worker thread.
+  // "按钮_添加商品": inserts the form's product.
   void Add();
-  // An item of "商品菜单".
-  void OnMenu(const std::string& item);
-
+  // The items of "商品菜单".
   void Switch();
   void Import();
   void Copy();
@@ -26,9 +29,9 @@ class ProductsPage {
   void Delete();
 
  private:
-  // Runs the write and refills the list from the table; a failure shows
-  // `failure` and the reason.
-  void WriteAndFill(const std::string& failure, const std::function<DbResult()>& write);
+  // Runs the write on a worker and refills the list from the table; a
+  // failure shows `failure` and the reason.
+  void WriteAndFill(const std::string& failure, std::function<DbResult()> write);
   PageContext& ctx_;
 };
 

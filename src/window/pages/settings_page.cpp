@@ -1,5 +1,6 @@
 #include "window/pages/settings_page.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -13,7 +14,8 @@
 #include "storage/settings.h"
 #include "storage/sqlite_db.h"
 #include "window/controls/control_names.h"
-#include "window/controls/reply_placeholders.h"
+#include "window/controls/window_layout.h"
+#include "window/pages/reply_boxes.h"
 
 namespace quorvel {
 namespace {
@@ -43,7 +45,75 @@ const char kOff[] = "假";
 // own one-line edit does.
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
 
+constexpr int kReplyHintWidth = 200;  // the reply boxes' width
+constexpr int kCaptionLineHeight = 16;
+
+const PageTable<SettingsPage>& SettingsTable() {
+  static const PageTable<SettingsPage> table = {
+      {{ctl::kSaveSettingsButton, &SettingsPage::Save},
+       {ctl::kLoadDefaultsButton, &SettingsPage::FillDefaults},
+       {ctl::kBackUpNowButton, &SettingsPage::BackUpNow}},
+      {},
+      {},
+  };
+  return table;
+}
+
 }  // namespace
+
+SettingsPage::SettingsPage(PageContext& context) : ctx_(context) { actions_ = BindActions(*this, SettingsTable()); }
+
+// Places are the design's, except where a Chinese caption would run into the
+// box beside it: there the box starts later or is narrower, or the caption
+// starts earlier, so that no control overlaps another.
+PageLayout SettingsPage::Layout() {
+  using K = ControlKind;
+  const std::string g = "分组框5";
+  std::vector<ControlSpec> controls = {
+      LayoutControl(g, K::GroupBox, "", "自动回复设置", 12, 34, 640, 360),
+      LayoutControl("透明标签23", K::Label, g, "添加好友回复：", 13, 23),
+      LayoutControl(ctl::kGreetingReplyBox, K::MultiLineEdit, g, "", 8, 42, 200, 108),
+      LayoutControl("透明标签20", K::Label, g, "帮助回复：", 222, 23),
+      LayoutControl(ctl::kHelpReplyBox, K::MultiLineEdit, g, "", 217, 42, 200, 108),
+      LayoutControl("透明标签19", K::Label, g, "充值回复：", 430, 23),
+      LayoutControl(ctl::kTopUpReplyBox, K::MultiLineEdit, g, "", 426, 42, 200, 108),
+      LayoutControl("透明标签24", K::Label, g, "订单开始回复：", 13, 189),
+      LayoutControl(ctl::kOrderStartReplyBox, K::MultiLineEdit, g, "", 8, 208, 200, 108),
+      LayoutControl("透明标签26", K::Label, g, "订单成功回复：", 222, 189),
+      LayoutControl(ctl::kOrderSuccessReplyBox, K::MultiLineEdit, g, "", 217, 208, 200, 108),
+      LayoutControl("透明标签25", K::Label, g, "订单失败回复：", 431, 189),
+      LayoutControl(ctl::kOrderFailureReplyBox, K::MultiLineEdit, g, "", 426, 208, 200, 108),
+      LayoutControl("透明标签14", K::Label, "", "积分比例：1元 =", 665, 51),
+      LayoutControl(ctl::kPointsRatioBox, K::Edit, "", "", 761, 48, 56, 25),
+      LayoutControl("透明标签15", K::Label, "", "积分", 828, 51),
+      LayoutControl("透明标签16", K::Label, "", "发卡地址：", 665, 89),
+      LayoutControl(ctl::kCardShopAddressBox, K::Edit, "", "", 730, 86, 170, 25),
+      LayoutControl("透明标签12", K::Label, "", "管理员ID：", 665, 124),
+      LayoutControl(ctl::kAdminIdBox, K::Edit, "", "", 730, 121, 170, 25),
+      LayoutControl("透明标签27", K::Label, "", "拉群关键词：", 665, 160),
+      LayoutControl(ctl::kGroupKeywordBox, K::Edit, "", "", 742, 155, 156, 25),
+      LayoutControl("透明标签28", K::Label, "", "指定拉群ID：", 665, 195),
+      LayoutControl(ctl::kGroupIdBox, K::Edit, "", "", 742, 192, 156, 25),
+      LayoutControl("透明标签29", K::Label, "", "发送“本群ID”即可获取拉群ID", 706, 225),
+      LayoutControl(ctl::kAutoCollectCheck, K::CheckBox, "", "是否自动收款", 681, 254, 95, 20),
+      LayoutControl(ctl::kAcceptFriendsCheck, K::CheckBox, "", "自动同意好友", 787, 254, 95, 20),
+      LayoutControl(ctl::kGroupKeywordCheck, K::CheckBox, "", "关键词拉群", 681, 282, 95, 20),
+      LayoutControl(ctl::kLoadDefaultsButton, K::Button, "", "载入默认配置", 680, 312, 80, 28),
+      LayoutControl(ctl::kSaveSettingsButton, K::Button, "", "保存配置", 797, 312, 80, 28),
+      LayoutControl(ctl::kBackUpNowButton, K::Button, "", "立即备份", 797, 352, 80, 28),
+      LayoutControl("透明标签_订单超时小时", K::Label, "", "订单超时（小时）：", 680, 395),
+      LayoutControl(ctl::kOrderTimeoutBox, K::Edit, "", "", 797, 392, 80, 22),
+      LayoutControl("透明标签30", K::Label, "", "", 24, 400, 620, 16),
+  };
+  // Under each reply box, in two lines of its width, what the text may hold.
+  for (const ReplyBox& reply : ReplyBoxes()) {
+    auto box = std::find_if(controls.begin(), controls.end(), [&](const ControlSpec& c) { return c.name == reply.box; });
+    if (box == controls.end()) continue;
+    controls.push_back(LayoutControl(reply.hint, K::Label, g, ReplyHintCaption(reply.reply, kReplyHintWidth), box->x,
+                                     box->y + box->height + 3, kReplyHintWidth, 2 * kCaptionLineHeight));
+  }
+  return {"基础配置", std::move(controls), MenuSpecs(SettingsTable())};
+}
 
 void SettingsPage::Load() {
   std::vector<std::pair<const char*, std::string>> texts;
@@ -51,8 +121,8 @@ void SettingsPage::Load() {
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     for (const Binding& b : kPlainTexts) texts.emplace_back(b.control, ReadSetting(b.key));
-    for (const ReplyPlaceholders& r : ReplyPlaceholderTable())
-      texts.emplace_back(r.control, DecodeLineBreaksForWindow(ReadSetting(r.key)));
+    for (const ReplyBox& r : ReplyBoxes())
+      texts.emplace_back(r.box, DecodeLineBreaksForWindow(ReadSetting(r.reply.key)));
     for (const Binding& b : kSwitches) checks.emplace_back(b.control, ReadSetting(b.key) == kOn);
     // A file from before the setting, or a value edited out of range, shows
     // the hours the shop goes by: a save then keeps them.
@@ -76,9 +146,9 @@ void SettingsPage::Save() {
   }
   // A mistyped placeholder would reach users as typed.
   std::vector<UnknownInReply> unknown;
-  for (const ReplyPlaceholders& reply : ReplyPlaceholderTable()) {
-    std::vector<std::string> words = UnknownPlaceholders(reply, ctx_.ui.Text(reply.control));
-    if (!words.empty()) unknown.push_back({&reply, std::move(words)});
+  for (const ReplyBox& r : ReplyBoxes()) {
+    std::vector<std::string> words = UnknownPlaceholdersInBox(r.reply, ctx_.ui.Text(r.box));
+    if (!words.empty()) unknown.push_back({&r.reply, std::move(words)});
   }
   if (!unknown.empty() &&
       !ctx_.ui.ShowMessage(kNoticeTitle, UnknownPlaceholdersQuestion(unknown), MessageButtons::OkCancel))
@@ -86,8 +156,7 @@ void SettingsPage::Save() {
   // The boxes are read here, on the window's thread; the worker only writes.
   std::vector<std::pair<std::string, std::string>> values;
   for (const Binding& b : kPlainTexts) values.emplace_back(b.key, FirstLine(ctx_.ui.Text(b.control)));
-  for (const ReplyPlaceholders& r : ReplyPlaceholderTable())
-    values.emplace_back(r.key, EncodeLineBreaks(ctx_.ui.Text(r.control)));
+  for (const ReplyBox& r : ReplyBoxes()) values.emplace_back(r.reply.key, EncodeLineBreaks(ctx_.ui.Text(r.box)));
   for (const Binding& b : kSwitches) values.emplace_back(b.key, ctx_.ui.Checked(b.control) ? kOn : kOff);
   values.emplace_back(kOrderTimeoutKey, std::to_string(hours));
   Controls& ui = ctx_.ui;
@@ -103,8 +172,8 @@ void FillDefaultSettings(Controls& ui) {
   for (const DefaultSetting& d : kDefaultSettings) {
     for (const Binding& b : kPlainTexts)
       if (std::string_view(b.key) == d.key) ui.SetText(b.control, d.value);
-    for (const ReplyPlaceholders& r : ReplyPlaceholderTable())
-      if (std::string_view(r.key) == d.key) ui.SetText(r.control, d.value);
+    for (const ReplyBox& r : ReplyBoxes())
+      if (std::string_view(r.reply.key) == d.key) ui.SetText(r.box, d.value);
     for (const Binding& b : kSwitches)
       if (std::string_view(b.key) == d.key) ui.SetChecked(b.control, std::string_view(d.value) == kOn);
     if (std::string_view(kOrderTimeoutKey) == d.key) ui.SetText(ctl::kOrderTimeoutBox, d.value);

@@ -1,5 +1,6 @@
 #pragma once
 // Page 0, "基础配置": the settings file's fifteen keys in edit and check boxes.
+#include "window/pages/page.h"
 #include "window/pages/page_context.h"
 
 namespace quorvel {
@@ -7,11 +8,14 @@ namespace quorvel {
 // Puts kDefaultSettings into the settings page's boxes.
 void FillDefaultSettings(Controls& ui);
 
-class SettingsPage {
+class SettingsPage : public Page {
  public:
-  explicit SettingsPage(PageContext& context) : ctx_(context) {}
+  explicit SettingsPage(PageContext& context);
 
-  // Fills the boxes from the file (window creation).
+  static PageLayout Layout();
+
+  // Fills the boxes from the file (window creation, before the window is
+  // shown: on the window's thread).
   void Load();
   // "按钮_保存配置": writes every key on a worker thread; refused, with a
   // message and nothing written, when the points ratio is no number above 0

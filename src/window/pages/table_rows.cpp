@@ -103,11 +103,6 @@ void ShowWriteOutcome(Controls& ui, const std::string& list, const std::string& 
   ShowListRead(ui, list, std::move(outcome.read));
 }
 
-void RefillList(Controls& ui, const std::string& list, const std::string& failure, const ListWrite& write,
-                const std::function<ListRead()>& read) {
-  ShowWriteOutcome(ui, list, failure, WriteThenRead(write, read));
-}
-
 void PostWriteOutcome(Controls& ui, const std::string& list, const std::string& failure, WriteOutcome outcome) {
   ui.Post([&ui, list, failure, outcome = std::move(outcome)]() mutable {
     ShowWriteOutcome(ui, list, failure, std::move(outcome));

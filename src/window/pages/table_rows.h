@@ -67,10 +67,6 @@ WriteOutcome WriteThenRead(const ListWrite& write, const std::function<ListRead(
 // read.
 void ShowWriteOutcome(Controls& ui, const std::string& list, const std::string& failure, WriteOutcome outcome);
 
-// Both, on the window's thread.
-void RefillList(Controls& ui, const std::string& list, const std::string& failure, const ListWrite& write,
-                const std::function<ListRead()>& read);
-
 // Shows the rows, or says they could not be read and leaves the list as it is.
 void ShowListRead(Controls& ui, const std::string& list, ListRead read);
 

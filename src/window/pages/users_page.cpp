@@ -31,20 +31,51 @@ ListRead ReadUsers(const std::string& search = "") {
   return ReadUsers(search, more);
 }
 
+struct UsersFound {
+  ListRead read;
+  bool more = false;
+};
+
+const PageTable<UsersPage>& UsersTable() {
+  static const PageTable<UsersPage> table = {
+      {},
+      {},
+      {{"用户菜单",
+        ctl::kUsersList,
+        {{"刷新用户", &UsersPage::Refresh},
+         {"删除用户", &UsersPage::Delete},
+         {"积分明细", &UsersPage::ShowLedger},
+         {"调整积分", &UsersPage::AdjustPoints},
+         {"查找用户", &UsersPage::Search}}}},
+  };
+  return table;
+}
+
 }  // namespace
+
+UsersPage::UsersPage(PageContext& context, PointsLedgerWindow& ledger) : ctx_(context), ledger_(ledger) {
+  actions_ = BindActions(*this, UsersTable());
+}
+
+PageLayout UsersPage::Layout() {
+  return {"用户信息",
+          {LayoutList(ctl::kUsersList, 4, 27, 914, 395,
+                      {{"序号", 50}, {"微信id", 180}, {"微信昵称", 130}, {"用户积分", 80}, {"用户状态", 80}, {"备注", 130}})},
+          MenuSpecs(UsersTable())};
+}
+
+void UsersPage::Shown() {
+  if (ctx_.ui.RowCount(ctl::kUsersList) == 0) Fill();
+}
 
 // A list that cannot be read still shows the search's rows, and refills keep
 // to them until it can.
 void UsersPage::Fill() {
-  ListRead read = ReadUsers();
-  if (read.ok) search_.clear();
-  ShowListRead(ctx_.ui, ctl::kUsersList, std::move(read));
-}
-
-void UsersPage::OnMenu(const std::string& item) {
-  if (item == "刷新用户") Refresh();
-  else if (item == "删除用户") Delete();
-  else if (item == "查找用户") Search();
+  WorkThenShow(ctx_, [] { return ReadUsers(); },
+               [this](ListRead read) {
+                 if (read.ok) search_.clear();
+                 ShowListRead(ctx_.ui, ctl::kUsersList, std::move(read));
+               });
 }
 
 // With a search in effect the list may be empty, and there would be no row
@@ -61,10 +92,12 @@ void UsersPage::Delete() {
   }
   if (!ctx_.ui.ShowMessage(kNoticeTitle, "确定要删除选定用户吗？", MessageButtons::OkCancel)) return;
   // The ledger books the balance taken to 0 before the rows go.
-  RefillList(
-      ctx_.ui, ctl::kUsersList, "删除用户失败，用户未删除：",
-      [&] { return WriteResult(DeleteUser((*user)[col::users::kWxid]).failure); },
-      [this] { return ReadUsers(search_); });
+  Controls& ui = ctx_.ui;
+  ctx_.workers.Start([&ui, wxid = (*user)[col::users::kWxid], search = search_] {
+    PostWriteOutcome(ui, ctl::kUsersList, "删除用户失败，用户未删除：",
+                     WriteThenRead([&] { return WriteResult(DeleteUser(wxid).failure); },
+                                   [&] { return ReadUsers(search); }));
+  });
 }
 
 void UsersPage::Search() {
@@ -76,32 +109,46 @@ void UsersPage::Search() {
     Fill();
     return;
   }
-  bool more = false;
-  ListRead read = ReadUsers(part, more);
-  if (!read.ok) {
-    ShowListRead(ctx_.ui, ctl::kUsersList, std::move(read));  // says the list could not be read
-    return;
-  }
-  search_ = part;
-  const bool none = read.rows.empty();
-  ctx_.ui.SetRows(ctl::kUsersList, std::move(read.rows));
-  if (none) ctx_.ui.ShowMessage(kNoticeTitle, "没有找到微信id或昵称含有“" + part + "”的用户。", MessageButtons::Ok);
-  if (more) ctx_.ui.ShowMessage(kNoticeTitle, TooManyFound("用户"), MessageButtons::Ok);
+  WorkThenShow(
+      ctx_,
+      [part] {
+        UsersFound found;
+        found.read = ReadUsers(part, found.more);
+        return found;
+      },
+      [this, part](UsersFound found) {
+        Controls& ui = ctx_.ui;
+        if (!found.read.ok) {
+          ShowListRead(ui, ctl::kUsersList, std::move(found.read));  // says the list could not be read
+          return;
+        }
+        search_ = part;
+        const bool none = found.read.rows.empty();
+        ui.SetRows(ctl::kUsersList, std::move(found.read.rows));
+        if (none) ui.ShowMessage(kNoticeTitle, "没有找到微信id或昵称含有“" + part + "”的用户。", MessageButtons::Ok);
+        if (found.more) ui.ShowMessage(kNoticeTitle, TooManyFound("用户"), MessageButtons::Ok);
+      });
 }
 
-std::string UsersPage::AdjustPoints() {
+void UsersPage::ShowLedger() { ledger_.ShowSelectedUser(); }
+
+void UsersPage::AdjustPoints() {
   const int selected = ctx_.ui.SelectedRow(ctl::kUsersList);
   std::optional<ListRow> user = SelectedListRow(ctx_.ui, ctl::kUsersList, col::users::kCount);
   if (!user) {
     ctx_.ui.ShowMessage(kNoticeTitle, "请选择要调整积分的用户。", MessageButtons::Ok);
-    return "";
+    return;
   }
   const std::string wxid = (*user)[col::users::kWxid];
-  if (!AskAndAdjustPoints(ctx_.ui, wxid, (*user)[col::users::kNickname])) return "";
-  // The list shows the new balance, with the same row still selected.
-  ShowListRead(ctx_.ui, ctl::kUsersList, ReadUsers(search_));
-  ctx_.ui.SetSelectedRow(ctl::kUsersList, selected);
-  return wxid;
+  AskAndAdjustPoints(ctx_, wxid, (*user)[col::users::kNickname], [this, wxid, selected] {
+    // The list shows the new balance, with the same row still selected.
+    WorkThenShow(ctx_, [search = search_] { return ReadUsers(search); },
+                 [this, wxid, selected](ListRead read) {
+                   ShowListRead(ctx_.ui, ctl::kUsersList, std::move(read));
+                   ctx_.ui.SetSelectedRow(ctl::kUsersList, selected);
+                   ledger_.RefreshUser(wxid);
+                 });
+  });
 }
 
 }  // namespace quorvel

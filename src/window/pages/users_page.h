@@ -2,27 +2,37 @@
 // Page 1, "用户信息": the users of table yhxx and the popup menu "用户菜单".
 #include <string>
 
+#include "window/pages/page.h"
 #include "window/pages/page_context.h"
+#include "window/pages/points_ledger_window.h"
 
 namespace quorvel {
 
-class UsersPage {
+class UsersPage : public Page {
  public:
-  explicit UsersPage(PageContext& context) : ctx_(context) {}
+  UsersPage(PageContext& context, PointsLedgerWindow& ledger);
+
+  static PageLayout Layout();
+  // The list is filled on a visit that finds it empty.
+  void Shown() override;
 
   // Every user; a search in effect ends.
   void Fill();
-  // An item of "用户菜单".
-  void OnMenu(const std::string& item);
+  // "刷新用户".
   void Refresh();
+  // "删除用户".
   void Delete();
   // "查找用户": only the users whose wxid or nickname holds the typed part.
   void Search();
-  // "调整积分" for the selected user; the wxid whose points changed, or "".
-  std::string AdjustPoints();
+  // "积分明细": the selected user's ledger in a window of its own.
+  void ShowLedger();
+  // "调整积分" for the selected user; the list and an open ledger of that
+  // user then show the new balance.
+  void AdjustPoints();
 
  private:
   PageContext& ctx_;
+  PointsLedgerWindow& ledger_;
   // The part the list is narrowed to ("" for every user); refills after a
   // change keep it.
   std::string search_;

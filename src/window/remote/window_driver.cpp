@@ -3,8 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/code_page.h"
-#include "window/pages/management_window.h"
-#include "window/controls/window_layout.h"
 
 namespace quorvel {
 namespace {
@@ -53,17 +51,14 @@ bool BoolMember(const Json& line, const char* name, bool& value, std::string& er
   return true;
 }
 
-std::string Read(ManagementWindow& window, const std::string& control) {
-  // The ledger window's controls are read like the main window's own.
-  const ControlSpec* design = ManagementWindowLayout().Find(control);
-  Controls* ui = &window.Ui();
-  if (!design && window.LedgerUi()) {
-    design = PointsLedgerWindowLayout().Find(control);
-    ui = window.LedgerUi();
-  }
-  if (!design && window.StatisticsUi()) {
-    design = StatisticsWindowLayout().Find(control);
-    ui = window.StatisticsUi();
+std::string Read(const DrivenWindow& window, const std::string& control) {
+  // The side windows' controls are read like the main window's own.
+  const ControlSpec* design = nullptr;
+  Controls* ui = nullptr;
+  for (const auto& [controls, layout] : window.readable()) {
+    design = controls && layout ? layout->Find(control) : nullptr;
+    ui = controls;
+    if (design) break;
   }
   if (!design || !ui->Has(control)) return Error("no control " + control);
   Json answer;
@@ -92,10 +87,8 @@ std::string Read(ManagementWindow& window, const std::string& control) {
   return answer.dump();
 }
 
-}  // namespace
-
-std::string DriveManagementWindow(ManagementWindow& window, const std::string& lineJson) {
-  Controls& ui = window.Ui();
+std::string Drive(const DrivenWindow& window, const std::string& lineJson) {
+  Controls& ui = *window.ui;
   Json line = Json::parse(lineJson, nullptr, false);
   if (line.is_discarded() || !line.is_object()) return Error("the line is not a JSON object");
   auto what = line.find("window");
@@ -130,7 +123,7 @@ std::string DriveManagementWindow(ManagementWindow& window, const std::string& l
     refused = ui.OperateMenu(control, text);
   } else if (action == "read") {
     if (!TextMember(line, "control", control, error)) return Error(error);
-    window.Settle();
+    window.settle();
     return Read(window, control);
   } else if (action == "close") {
     refused = ui.OperateClose();
@@ -139,8 +132,21 @@ std::string DriveManagementWindow(ManagementWindow& window, const std::string& l
   }
   if (!refused.empty()) return Error(refused);
   // The line is answered once the work it started has ended.
-  if (ui.IsOpen()) window.Settle();
+  if (ui.IsOpen()) window.settle();
   return R"({"ret":"done"})";
 }
+
+}  // namespace
+
+std::string DriveWindow(const DrivenWindow* window, const std::string& lineJson) {
+  if (!window || !window->ui) return R"({"error":"the window is closed"})";
+  try {
+    return Drive(*window, lineJson);
+  } catch (...) {
+    return WindowFailedAnswer();
+  }
+}
+
+std::string WindowFailedAnswer() { return R"({"error":"the window failed"})"; }
 
 }  // namespace quorvel

@@ -1,19 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <set>
 
 #include "host/version.h"
 #include "platform/code_page.h"
 #include "window/controls/control_names.h"
-#include "window/controls/window_layout.h"
-#include "window/remote/window_driver.h"
 #include "window_fixture.h"
 
 namespace quorvel {
 namespace {
-
-using Json = nlohmann::json;
 
 TEST(WindowLayoutTest, NamesAreUniqueAndEveryPlaceIsOnAPage) {
   const WindowLayout& layout = ManagementWindowLayout();
@@ -52,16 +47,7 @@ TEST(WindowLayoutTest, NamesAreUniqueAndEveryPlaceIsOnAPage) {
   EXPECT_TRUE(MenuHasAction(*layout.MenuOf("超级列表框_卡密"), "导出未使用"));
 }
 
-class ManagementWindowTest : public test::WindowTest {
- protected:
-  // A line as the simulator sends it (UTF-8 JSON) and its answer.
-  Json Drive(const Json& line) {
-    Json answer = Json::parse(DriveManagementWindow(*window_, line.dump()), nullptr, false);
-    EXPECT_TRUE(answer.is_object());
-    return answer;
-  }
-  static std::string U8(const std::string& gbk) { return GbkToUtf8Lossy(gbk); }
-};
+using ManagementWindowTest = test::WindowTest;
 
 TEST_F(ManagementWindowTest, CreationMakesTheDatabaseAndStartsOnPageZeroWithEmptyLists) {
   EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "tovu.db"));
@@ -96,37 +82,6 @@ TEST_F(ManagementWindowTest, ReopeningStartsWithEmptyLists) {
   EXPECT_EQ(ui_->CurrentPage(), 0);
 }
 
-TEST_F(ManagementWindowTest, DriverCarriesOutLinesAndReadsControls) {
-  EXPECT_EQ(Drive({{"window", "page"}, {"index", 2}}), Json({{"ret", "done"}}));
-  Drive({{"window", "set"}, {"control", U8("编辑框_商品id")}, {"text", U8("商品7")}});
-  EXPECT_EQ(Drive({{"window", "click"}, {"control", U8("按钮_添加商品")}}), Json({{"ret", "done"}}));
-  // The worker's result is on the list before the click is answered.
-  Json read = Drive({{"window", "read"}, {"control", U8("超级列表框_商品")}});
-  EXPECT_EQ(read["control"], U8("超级列表框_商品"));
-  ASSERT_EQ(read["rows"].size(), 1u);
-  EXPECT_EQ(read["rows"][0][1], U8("商品7"));
-  EXPECT_EQ(read["rows"][0][11], U8("开启"));
-
-  EXPECT_EQ(Drive({{"window", "read"}, {"control", U8("编辑框_商品id")}}),
-            Json({{"control", U8("编辑框_商品id")}, {"text", U8("商品7")}}));
-  Drive({{"window", "check"}, {"control", U8("选择框_自动收款")}, {"value", true}});
-  EXPECT_EQ(Drive({{"window", "read"}, {"control", U8("选择框_自动收款")}}),
-            Json({{"control", U8("选择框_自动收款")}, {"checked", true}}));
-  // Members come in the protocol's order, "control" first.
-  EXPECT_EQ(DriveManagementWindow(*window_, Json({{"window", "read"}, {"control", U8("选择框_自动收款")}}).dump()),
-            u8R"({"control":"选择框_自动收款","checked":true})");
-  Drive({{"window", "choose"}, {"control", U8("组合框_订单状态")}, {"index", 2}});
-  EXPECT_EQ(Drive({{"window", "read"}, {"control", U8("组合框_订单状态")}}),
-            Json({{"control", U8("组合框_订单状态")}, {"index", 2}}));
-  Drive({{"window", "select"}, {"control", U8("超级列表框_商品")}, {"row", 0}});
-  EXPECT_EQ(ui_->SelectedRow("超级列表框_商品"), 0);
-  Drive({{"window", "select"}, {"control", U8("超级列表框_商品")}, {"row", -1}});
-  EXPECT_EQ(ui_->SelectedRow("超级列表框_商品"), -1);
-  EXPECT_EQ(Drive({{"window", "close"}}), Json({{"ret", "done"}}));
-  EXPECT_FALSE(window_->IsOpen());
-  EXPECT_TRUE(Drive({{"window", "page"}, {"index", 1}}).contains("error"));
-}
-
 // A control the code names wrongly reads "" and writes nothing on the
 // operator's screen; the tests hear of it. The operator's own actions with a
 // wrong name are refused with a reason instead, and no slip of the code.
@@ -142,24 +97,6 @@ TEST_F(ManagementWindowTest, TheCodesSlipsWithControlNamesAreKeptForTheTests) {
   EXPECT_EQ(slips[1], std::string(ctl::kPointsRatioBox) + " is not of the kind asked for");
   EXPECT_EQ(slips[2], std::string(ctl::kOrderStatusBox) + " is not of the kind asked for");
   EXPECT_TRUE(ui_->TakeSlips().empty());
-}
-
-TEST_F(ManagementWindowTest, DriverRefusesWhatTheWindowCannotDo) {
-  const Json refused[] = {
-      {{"window", "read"}, {"control", U8("编辑框_不存在")}},
-      {{"window", "set"}, {"control", U8("按钮_添加商品")}, {"text", "x"}},
-      {{"window", "check"}, {"control", U8("编辑框_商品id")}, {"value", true}},
-      {{"window", "choose"}, {"control", U8("组合框_订单状态")}, {"index", 5}},
-      {{"window", "select"}, {"control", U8("超级列表框_商品")}, {"row", 0}},
-      {{"window", "click"}, {"control", U8("编辑框_商品id")}},
-      {{"window", "menu"}, {"control", U8("超级列表框_订单")}, {"item", "x"}},
-      {{"window", "menu"}, {"control", U8("超级列表框_卡密")}, {"item", U8("删除操作")}},
-      {{"window", "page"}, {"index", 5}},
-      {{"window", "page"}},
-      {{"window", "fly"}},
-  };
-  for (const Json& line : refused) EXPECT_TRUE(Drive(line).contains("error")) << line.dump();
-  EXPECT_TRUE(window_->IsOpen());
 }
 
 TEST_F(ManagementWindowTest, ClosingWhileAWorkerRunsDropsItsResult) {

@@ -131,6 +131,29 @@ TEST_F(SettleByHandTest, NothingChangesWhenTheOrderMovedOnOrCannotBeWritten) {
   }
 }
 
+// Codes are reused and a rowid can be taken again: the row the operator
+// selected names the order, so another order of the same user under that
+// rowid is not even asked about.
+TEST_F(SettleByHandTest, ARowidNowHoldingAnotherOrderOfTheUserAsksNothing) {
+  for (const char* item : {"手动完成", "手动退款"}) {
+    SCOPED_TRACE(item);
+    OpenWindow();
+    for (const char* table : {"yhxx", "订单列表", "jfmx", "ddjqr"}) Exec(std::string("DELETE FROM ") + table);
+    SeedShop();
+    Page(4);
+    ui_->TakeShown();
+    Select(kOrders, 1);
+    Exec("DELETE FROM 订单列表 WHERE rowid=2");
+    Exec("INSERT INTO 订单列表(rowid,微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) "
+         "VALUES(2,'wxid_a','Alice','加速','10','OTHER','进行中','2026年1月5日')");
+    const std::string before = State();
+    ui_->QueueAnswer(true);  // would confirm a question, were one asked
+    Menu(kOrders, item);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"这个订单已不在数据库中，请刷新订单列表后再试。"});
+    EXPECT_EQ(State(), before);
+  }
+}
+
 TEST_F(SettleByHandTest, AHeldFileSaysWhyAndTheOrderCanBeEndedOnceItIsFree) {
   SeedShop();
   Page(4);

@@ -129,6 +129,19 @@ TEST_F(CardKeysPageTest, AtMostOneHundredThousandKeysPerClick) {
   }
 }
 
+TEST_F(CardKeysPageTest, TheLargestCountIsGeneratedAndOneMoreIsRefused) {
+  Page(3);
+  Generate("100", "100000");
+  EXPECT_TRUE(ui_->TakeShown().empty());
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM kmxx"), 100000);
+  EXPECT_EQ(Rows(kList).size(), 100000u);
+  Generate("100", "100001");
+  std::vector<UiReport> shown = ui_->TakeShown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "每次最多生成100000个卡密，请减少数量后再生成。");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM kmxx"), 100000);
+}
+
 TEST_F(CardKeysPageTest, QueryByStatusAndFaceValue) {
   SeedKeys();
   struct Case {

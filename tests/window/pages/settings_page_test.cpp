@@ -5,7 +5,7 @@
 #include "points/decimal_points.h"
 #include "storage/backup.h"
 #include "storage/settings.h"
-#include "window/controls/reply_placeholders.h"
+#include "window/pages/reply_boxes.h"
 #include "window_fixture.h"
 
 namespace quorvel {
@@ -313,10 +313,10 @@ TEST_F(SettingsPageTest, AWordATextDoesNotTakeIsNamedBeforeSaving) {
       EXPECT_EQ(HasSettingsFile(), ok);
       for (size_t i = 0; i < kReplyBoxes.size(); ++i) EXPECT_EQ(ui_->Text(kReplyBoxes[i]), form[i]) << kReplyBoxes[i];
       if (ok) {
-        for (const ReplyPlaceholders& r : ReplyPlaceholderTable())
+        for (const ReplyBox& r : ReplyBoxes())
           for (const auto& [box, text] : c.texts)
-            if (std::string(box) == r.control) {
-              EXPECT_EQ(ReadSetting(r.key), text);
+            if (std::string(box) == r.box) {
+              EXPECT_EQ(ReadSetting(r.reply.key), text);
             }
       }
     }

@@ -1,7 +1,7 @@
 // The 【…】 words of the six reply texts: which ones a text would send to
 // users unreplaced, how the question before a save names them, and the
 // labels under the boxes.
-#include "window/controls/reply_placeholders.h"
+#include "text/reply_placeholders.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include "storage/settings.h"
 #include "text/text_rules.h"
 #include "window/controls/window_layout.h"
+#include "window/pages/management_window.h"
+#include "window/pages/reply_boxes.h"
 
 namespace quorvel {
 namespace {
@@ -50,7 +52,7 @@ TEST(ReplyPlaceholdersTest, FindsEveryWordTheTextDoesNotTake) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(UnknownPlaceholders(Reply(c.key), c.text), c.unknown);
+    EXPECT_EQ(UnknownPlaceholdersInBox(Reply(c.key), c.text), c.unknown);
   }
 }
 
@@ -58,7 +60,7 @@ TEST(ReplyPlaceholdersTest, FindsEveryWordTheTextDoesNotTake) {
 // double-byte characters byte for byte (癆 is B0 41, 癮 B0 61: trail bytes
 // that differ as "A" and "a" do).
 TEST(ReplyPlaceholdersTest, MatchesAsTheReplacementDoes) {
-  ReplyPlaceholders reply{"k", "c", "测试回复", "l", {"【Ab码】", "【癆】"}, {}};
+  ReplyPlaceholders reply{"k", "测试回复", {"【Ab码】", "【癆】"}, {}};
   struct Case {
     const char* word;
     bool taken;
@@ -66,7 +68,7 @@ TEST(ReplyPlaceholdersTest, MatchesAsTheReplacementDoes) {
                {"【癆】", true},   {"【癮】", false},  {"【 Ab码】", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
-    EXPECT_EQ(UnknownPlaceholders(reply, c.word).empty(), c.taken);
+    EXPECT_EQ(UnknownPlaceholdersInBox(reply, c.word).empty(), c.taken);
     // What the check accepts, the sending code replaces, and the other way round.
     EXPECT_EQ(ReplacePlaceholders(c.word, {{reply.replaced[0], ""}, {reply.replaced[1], ""}}).empty(), c.taken);
   }
@@ -77,7 +79,7 @@ TEST(ReplyPlaceholdersTest, NoDefaultTextHoldsAWordItDoesNotTake) {
   for (const DefaultSetting& d : kDefaultSettings) {
     for (const ReplyPlaceholders& r : ReplyPlaceholderTable()) {
       if (std::string_view(r.key) != d.key) continue;
-      EXPECT_EQ(UnknownPlaceholders(r, d.value), Words{}) << r.key;
+      EXPECT_EQ(UnknownPlaceholdersInBox(r, d.value), Words{}) << r.key;
       ++checked;
     }
   }
@@ -113,9 +115,12 @@ TEST(ReplyPlaceholdersTest, EachBoxHasItsLabelListingWhatTheTextTakes) {
   const WindowLayout& layout = ManagementWindowLayout();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    const ReplyPlaceholders& reply = Reply(c.key);
-    const ControlSpec* label = layout.Find(reply.hint);
-    const ControlSpec* box = layout.Find(reply.control);
+    const ReplyBox* reply = nullptr;
+    for (const ReplyBox& r : ReplyBoxes())
+      if (std::string_view(r.reply.key) == c.key) reply = &r;
+    ASSERT_NE(reply, nullptr);
+    const ControlSpec* label = layout.Find(reply->hint);
+    const ControlSpec* box = layout.Find(reply->box);
     ASSERT_NE(label, nullptr);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(label->caption, c.caption);
@@ -128,7 +133,7 @@ TEST(ReplyPlaceholdersTest, EachBoxHasItsLabelListingWhatTheTextTakes) {
     EXPECT_LE(l.y, b.y + b.height + 8);
   }
   // A line that does not fit goes whole to the next one.
-  ReplyPlaceholders narrow{"k", "c", "n", "l", {"【甲】", "【乙】", "【丙】"}, {}};
+  ReplyPlaceholders narrow{"k", "n", {"【甲】", "【乙】", "【丙】"}, {}};
   EXPECT_EQ(ReplyHintCaption(narrow, 72), "可用：【甲】\r\n【乙】【丙】");
 }
 

@@ -2,6 +2,7 @@
 // what a group box frames lies inside it. Labels count with the room their
 // captions take at most, so a Chinese caption never runs into its edit box.
 #include "window/controls/window_layout.h"
+#include "window/pages/management_window.h"
 
 #include <gtest/gtest.h>
 
