@@ -23,9 +23,8 @@ ListRead Read(const ListQuery& q) { return ReadListRows(q.select, q.params, q.co
 
 // The rows of a search for `part`; `more` tells whether some were left out.
 ListRead Find(const std::string& part, bool& more) {
-  const ListQuery q = OrdersSearch();
   ListRows found;
-  const DbResult read = FindListRows(q.select, part, q.columns, found, more);
+  const DbResult read = FindListRows(OrdersSearch, part, found, more);
   return ListRead(read, std::move(found));
 }
 
