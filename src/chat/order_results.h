@@ -5,7 +5,7 @@
 
 #include "shop/order_settlement.h"
 #include "shop/products.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 
 namespace quorvel {
 

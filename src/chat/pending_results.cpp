@@ -12,7 +12,7 @@
 #include "platform/never_destroyed.h"
 #include "shop/kept_results.h"
 #include "storage/db_error.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 #include "storage/sqlite_db.h"
 
 namespace quorvel {

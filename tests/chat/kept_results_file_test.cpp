@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "chat/kept_results_file.h"
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"
 

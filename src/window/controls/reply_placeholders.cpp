@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "storage/settings.h"
+#include "settings/settings.h"
 #include "text/gbk_text.h"
 #include "text/text_rules.h"
 #include "window/controls/control_names.h"

@@ -7,7 +7,7 @@
 #include "shop/orders.h"
 #include "shop/overdue_orders.h"
 #include "storage/db_error.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 #include "storage/sqlite_db.h"
 #include "text/gbk_text.h"
 #include "text/text_rules.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "storage/profile_file.h"  // after windows.h: it drops the WriteProfileString macro
+#include "settings/profile_file.h"  // after windows.h: it drops the WriteProfileString macro
 
 namespace quorvel {
 
