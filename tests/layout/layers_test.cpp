@@ -272,6 +272,37 @@ TEST(Layers, TheRuleItself) {
   }
 }
 
+// The settings file needs no database, and the database no settings file:
+// both sit on platform, which holds the lock and the folder they share. The
+// backups copy the database through storage and are the window's and the
+// boundary's to start.
+TEST(Layers, WhereTheSettingsAndTheBackupsSit) {
+  struct Case {
+    const char* from;
+    const char* header;
+    bool allowed;
+  } cases[] = {
+      {"settings/settings.cpp", "platform/plugin_lock.h", true},
+      {"settings/settings.cpp", "platform/config_dir.h", true},
+      {"settings/settings.cpp", "text/text_rules.h", true},
+      {"settings/settings.cpp", "storage/sqlite_db.h", false},
+      {"storage/database.cpp", "settings/settings.h", false},
+      {"backups/backup.cpp", "storage/database_copy.h", true},
+      {"backups/backup.cpp", "settings/settings.h", false},
+      {"storage/database_copy.cpp", "backups/backup.h", false},
+      {"shop/overdue_orders.cpp", "settings/settings.h", true},
+      {"shop/orders.cpp", "backups/backup.h", false},
+      {"chat/dispatcher.cpp", "backups/automatic_backups.h", false},
+      {"window/pages/settings_page.cpp", "backups/backup.h", true},
+      {"boundary/events.cpp", "backups/automatic_backups.h", true},
+      {"platform/files_posix.cpp", "settings/profile_file.h", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.header);
+    EXPECT_EQ(!Violation(c.from, c.header).has_value(), c.allowed);
+  }
+}
+
 TEST(Layers, EveryIncludeUnderSrcReachesDown) {
   const std::filesystem::path src = QUORVEL_SOURCE_DIR;
   const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");

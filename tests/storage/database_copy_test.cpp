@@ -48,7 +48,9 @@ TEST_F(DatabaseCopyTest, EveryPageIsCopiedAndCounted) {
     EXPECT_GT(copy.PagesCopied(), copied);
     copied = copy.PagesCopied();
     // The connection goes on being used between two steps; the copy takes it in.
-    if (steps == 1) ASSERT_TRUE(db_.Execute("INSERT INTO t VALUES('late')"));
+    if (steps == 1) {
+      ASSERT_TRUE(db_.Execute("INSERT INTO t VALUES('late')"));
+    }
   }
   ASSERT_EQ(step, DatabaseCopy::Step::Done);
   EXPECT_GT(steps, 2);
@@ -70,12 +72,16 @@ TEST_F(DatabaseCopyTest, AConnectionClosedOrReopenedEndsTheCopy) {
     ASSERT_TRUE(copy.Begin(db_, path));
     ASSERT_EQ(copy.Next(), DatabaseCopy::Step::More);
     db_.Close();
-    if (c.reopen) ASSERT_TRUE(db_.Open(dir_.File("tovu.db")));
+    if (c.reopen) {
+      ASSERT_TRUE(db_.Open(dir_.File("tovu.db")));
+    }
     EXPECT_EQ(copy.Next(), DatabaseCopy::Step::Failed);
     EXPECT_EQ(copy.Reason(), "数据库已关闭");
     EXPECT_FALSE(copy.Failure().Failed());
     EXPECT_FALSE(copy.Finish());
-    if (!c.reopen) ASSERT_TRUE(db_.Open(dir_.File("tovu.db")));
+    if (!c.reopen) {
+      ASSERT_TRUE(db_.Open(dir_.File("tovu.db")));
+    }
   }
 }
 
