@@ -20,7 +20,7 @@
 #include "bench_shop.h"
 #include "chat/dispatcher.h"
 #include "recorder.h"
-#include "storage/backup.h"
+#include "backups/backup.h"
 #include "storage/sqlite_db.h"
 
 namespace quorvel {

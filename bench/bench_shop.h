@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/code_page.h"
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 #include "chat/dispatcher.h"
 #include "payments/transfer_topup.h"
 #include "platform/code_page.h"

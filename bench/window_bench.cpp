@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "chat/dispatcher.h"
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"

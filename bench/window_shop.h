@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 #include "chat/dispatcher.h"
 #include "fuzz_input.h"
 #include "storage/database.h"

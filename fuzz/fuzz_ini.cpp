@@ -1,7 +1,7 @@
 // The settings file reader and writer over arbitrary file content:
 // content NUL section NUL key NUL value.
 #include "fuzz_input.h"
-#include "storage/profile_file.h"
+#include "settings/profile_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvel;

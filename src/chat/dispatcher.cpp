@@ -9,7 +9,7 @@
 #include "host/host_api.h"
 #include "points/points_book.h"
 #include "storage/db_error.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 #include "storage/sqlite_db.h"
 
 namespace quorvel {

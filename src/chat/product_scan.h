@@ -3,7 +3,7 @@
 
 #include "chat/private_message.h"
 #include "shop/products.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 
 namespace quorvel {
 

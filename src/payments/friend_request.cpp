@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "host/host_api.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 #include "storage/sqlite_db.h"
 
 namespace quorvel {

@@ -8,7 +8,7 @@
 #include "points/decimal_points.h"
 #include "points/points_book.h"
 #include "storage/database.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 #include "storage/sqlite_db.h"
 
 namespace quorvel {

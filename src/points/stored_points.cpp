@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "platform/code_page.h"
-#include "storage/sql_functions.h"
+#include "storage/integer_function.h"
 #include "text/text_rules.h"
 
 namespace quorvel {

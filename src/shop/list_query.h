@@ -9,8 +9,8 @@
 namespace quorvel {
 
 struct ListQuery {
-  std::string select;  // ordered, without a LIMIT; a search's takes its LIKE pattern as ?1
-  SqlParams params;    // none for a search: its only parameter is the pattern
+  std::string select;  // ordered
+  SqlParams params;
   int columns = 0;     // the first columns the list shows, as texts
 };
 

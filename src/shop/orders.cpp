@@ -1,6 +1,7 @@
 #include "shop/orders.h"
 
 #include "storage/database.h"
+#include "storage/like_pattern.h"
 #include "storage/sqlite_db.h"
 
 namespace quorvel {
@@ -77,11 +78,11 @@ ListQuery OrdersListOfStatus(const std::string& status) {
   return {std::string(kListColumns) + " WHERE 状态=? ORDER BY rowid", {status}, kListColumnCount};
 }
 
-ListQuery OrdersSearch() {
+ListQuery OrdersSearch(const std::string& part, size_t limit) {
   return {std::string(kListColumns) +
               " WHERE 邀请码 LIKE ?1 ESCAPE '\\' OR 微信id LIKE ?1 ESCAPE '\\' OR 微信昵称 LIKE ?1 ESCAPE '\\' "
-              "ORDER BY rowid",
-          {}, kListColumnCount};
+              "ORDER BY rowid LIMIT ?2",
+          {ContainsPattern(part), static_cast<int64_t>(limit)}, kListColumnCount};
 }
 
 ListQuery OrdersListWhere(const std::string& where, SqlParams params) {

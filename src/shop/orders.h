@@ -44,10 +44,11 @@ Lookup FindOrderRobot(const StoredOrder& order, std::string& robotWxid);
 
 // The orders list: 微信id, 微信昵称, 订单名称, 订单价格, 邀请码, 状态, 时间
 // and last the rowid, the key of each row, in table order. Every order, those
-// of one status, or those whose code, wxid or nickname match ?1.
+// of one status, or the first `limit` whose code, wxid or nickname holds
+// `part` (storage/like_pattern.h says how it matches).
 ListQuery OrdersList();
 ListQuery OrdersListOfStatus(const std::string& status);
-ListQuery OrdersSearch();
+ListQuery OrdersSearch(const std::string& part, size_t limit);
 // Those a condition on 订单列表 (made here in shop) picks.
 ListQuery OrdersListWhere(const std::string& where, SqlParams params);
 

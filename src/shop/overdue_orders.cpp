@@ -5,7 +5,7 @@
 
 #include "shop/orders.h"
 #include "storage/database.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 

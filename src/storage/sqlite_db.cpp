@@ -19,11 +19,6 @@ bool IsMemoryPath(const std::string& path) {
 
 }  // namespace
 
-std::recursive_mutex& PluginLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
-
 SqliteDB::SqliteDB() : statements_(std::make_unique<StatementCache>()) {}
 
 SqliteDB::~SqliteDB() { Close(); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/plugin_lock.h"
 #include "storage/db_error.h"
 #include "storage/sql_value.h"
 
@@ -76,11 +77,5 @@ class SqliteDB {
   std::mutex clientsMutex_;
   std::vector<SqliteClient*> clients_;
 };
-
-// Serialises all database and settings work of the plug-in: the host's event
-// threads, the window's thread and its workers. Recursive, so a handler that
-// holds it may call helpers that take it again. Never hold it while waiting on
-// the window.
-std::recursive_mutex& PluginLock();
 
 }  // namespace quorvel

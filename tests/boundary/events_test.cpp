@@ -7,7 +7,7 @@
 #include "boundary/events.h"
 #include "host_recorder.h"
 #include "platform/clock.h"
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"

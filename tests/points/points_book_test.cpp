@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 #include "points/books_check.h"
 #include "points/decimal_points.h"
 #include "points/points_book.h"

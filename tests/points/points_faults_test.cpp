@@ -11,7 +11,7 @@
 #include "fault_vfs.h"
 #include "points/books_check.h"
 #include "points/points_book.h"
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"

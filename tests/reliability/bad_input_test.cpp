@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 #include "boundary/events.h"
 #include "host/json_document.h"
 #include "storage/database.h"

@@ -88,22 +88,24 @@ TEST_F(OrdersTest, TheListsOfAllOfAStatusAndOfASearch) {
                                       "wxid_c|abc|加速|10|XY|进行中|2026年1月3日|3"}));
   const ListQuery failed = OrdersListOfStatus(kOrderFailed);
   EXPECT_EQ(Rows(failed.select, 1, failed.params), std::vector<std::string>{"wxid_b"});
-  // A search takes its pattern as ?1, with \ escaping % and _.
-  const ListQuery search = OrdersSearch();
-  EXPECT_TRUE(search.params.empty());
+  // A search by a part of the code, wxid or nickname, at most `limit` orders.
   struct Case {
-    const char* pattern;
+    const char* part;
+    size_t limit;
     std::vector<std::string> wxids;
   } cases[] = {
-      {"%AB\\%%", {"wxid_a"}},        // the code, % as itself
-      {"%AB%", {"wxid_a", "wxid_b", "wxid_c"}},  // the nickname abc too
-      {"%WXID_C%", {"wxid_c"}},          // the wxid, ASCII in either case
-      {"%乙%", {"wxid_b"}},              // the nickname
-      {"%会员%", {}},                    // never the product
+      {"AB%", 10, {"wxid_a"}},                     // the code, % as itself
+      {"AB", 10, {"wxid_a", "wxid_b", "wxid_c"}},  // the nickname abc too
+      {"AB", 2, {"wxid_a", "wxid_b"}},             // the first in table order
+      {"WXID_C", 10, {"wxid_c"}},                  // the wxid, ASCII in either case
+      {"乙", 10, {"wxid_b"}},                      // the nickname
+      {"会员", 10, {}},                            // never the product
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.pattern);
-    EXPECT_EQ(Rows(search.select, 1, {std::string(c.pattern)}), c.wxids);
+    SCOPED_TRACE(c.part);
+    const ListQuery search = OrdersSearch(c.part, c.limit);
+    EXPECT_EQ(search.columns, all.columns);
+    EXPECT_EQ(Rows(search.select, 1, search.params), c.wxids);
   }
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "shop_fixture.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 
 namespace quorvel {
 namespace {

@@ -27,20 +27,24 @@ TEST_F(UsersTest, EveryUserInTableOrderAndThoseASearchMatches) {
   ASSERT_EQ(all.columns, 4);
   const std::vector<std::string> rows = Rows(all.select, 2, all.params);
   EXPECT_EQ(rows, (std::vector<std::string>{"wxid_b|Bob", "wxid_a|阿_1"}));
-  const ListQuery search = UsersSearch();
   struct Case {
-    const char* pattern;
+    const char* part;
+    size_t limit;
     std::vector<std::string> wxids;
   } cases[] = {
-      {"%BOB%", {"wxid_b"}},         // the nickname, ASCII in either case
-      {"%d_1%", {}},                   // _ unescaped is any character, but one
-      {"%d__%", {"wxid_b", "wxid_a"}},
-      {"%\\_1%", {"wxid_a"}},        // escaped, itself
-      {"%wxid%", {"wxid_b", "wxid_a"}},
+      {"BOB", 10, {"wxid_b"}},  // the nickname, ASCII in either case
+      {"_1", 10, {"wxid_a"}},
+      {"i_", 10, {}},  // _ is itself, not any character ("id")
+      {"d_", 10, {"wxid_b", "wxid_a"}},
+      {"%", 10, {}},   // % is itself, not any text
+      {"wxid", 10, {"wxid_b", "wxid_a"}},
+      {"wxid", 1, {"wxid_b"}},  // the first in table order
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.pattern);
-    EXPECT_EQ(Rows(search.select, 1, {std::string(c.pattern)}), c.wxids);
+    SCOPED_TRACE(c.part);
+    const ListQuery search = UsersSearch(c.part, c.limit);
+    ASSERT_EQ(search.columns, 4);
+    EXPECT_EQ(Rows(search.select, 1, search.params), c.wxids);
   }
 }
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"

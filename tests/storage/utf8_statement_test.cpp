@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/sql_functions.h"
+#include "storage/integer_function.h"
 #include "storage/sqlite_db.h"
 #include "storage/utf8_statement.h"
 #include "temp_dir.h"

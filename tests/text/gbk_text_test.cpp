@@ -7,8 +7,8 @@
 
 #include "text/text_rules.h"
 #include "platform/code_page.h"
-#include "storage/profile_file.h"
-#include "storage/settings.h"
+#include "settings/profile_file.h"
+#include "settings/settings.h"
 #include "window/pages/product_config_line.h"
 
 namespace quorvel {

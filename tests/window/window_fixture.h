@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"

@@ -1,6 +1,6 @@
 // Feeds a table of awkward settings files to the two INI primitives and prints
 // every answer as one line. Built for Linux (our reader and writer) and for
-// Windows (the system's profile functions); tests/storage/ini_diff.sh runs both
+// Windows (the system's profile functions); tests/settings/ini_diff.sh runs both
 // and demands identical output.
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/profile_file.h"
+#include "settings/profile_file.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

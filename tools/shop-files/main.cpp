@@ -12,7 +12,7 @@
 
 #include "platform/code_page.h"
 #include "storage/database.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 
 namespace {
 

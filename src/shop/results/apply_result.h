@@ -4,7 +4,7 @@
 
 #include "shop/results/order_result.h"
 #include "shop/results/settlement.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 
 namespace quorvel {
 

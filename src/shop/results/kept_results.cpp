@@ -13,7 +13,7 @@
 #include "shop/results/apply_result.h"
 #include "shop/results/kept_results_file.h"
 #include "storage/db_error.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 #include "storage/sqlite_db.h"
 
 namespace quorvel {

@@ -13,7 +13,7 @@
 // file waits there for the next enable; one that could not be written to it is
 // let go, the log then the operator's record.
 #include "shop/results/order_result.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 
 namespace quorvel {
 

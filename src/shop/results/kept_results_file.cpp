@@ -3,7 +3,7 @@
 #include "platform/files.h"
 #include "platform/never_destroyed.h"
 #include "platform/random.h"
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 
 namespace quorvel {
 namespace {

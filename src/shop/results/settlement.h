@@ -8,7 +8,7 @@
 
 #include "shop/orders.h"
 #include "storage/db_error.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 
 namespace quorvel {
 

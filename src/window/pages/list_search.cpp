@@ -1,25 +1,14 @@
 #include "window/pages/list_search.h"
 
-#include "text/gbk_text.h"
 #include "window/pages/table_rows.h"
 
 namespace quorvel {
 
-std::string ContainsPattern(const std::string& part) {
-  std::string pattern = "%";
-  for (size_t i = 0; i < part.size(); i += GbkCharLength(part, i)) {
-    const size_t length = GbkCharLength(part, i);
-    if (length == 1 && (part[i] == '%' || part[i] == '_' || part[i] == kLikeEscape)) pattern += kLikeEscape;
-    pattern.append(part, i, length);
-  }
-  return pattern + "%";
-}
-
-DbResult FindListRows(const std::string& select, const std::string& part, int columns, ListRows& rows, bool& more) {
+DbResult FindListRows(ListSearch search, const std::string& part, ListRows& rows, bool& more) {
   // One row past the limit tells that there are more, and the scan stops there.
+  const ListQuery q = search(part, kMaxFoundRows + 1);
   ListRows found;
-  const SqlParams params = {ContainsPattern(part), static_cast<int64_t>(kMaxFoundRows + 1)};
-  const DbResult read = QueryListRows(select + " LIMIT ?2", params, columns, found);
+  const DbResult read = QueryListRows(q.select, q.params, q.columns, found);
   if (!read) return read;
   more = found.size() > kMaxFoundRows;
   if (more) found.resize(kMaxFoundRows);

@@ -1,16 +1,11 @@
 #pragma once
-// Finding rows of a list by a part of their texts. The operator's text is
-// bound as a LIKE pattern, never spliced into the statement: "%" and "_" in
-// it are matched as themselves, and ASCII letters match in either case (LIKE's
-// own rule; other characters match exactly).
-//
-// A part in the middle of a text cannot be looked up in an index, so a search
-// reads the whole table once; LIKE tests each row where it lies, without the
-// copy that lower() and instr() would make of every text (bench/search_bench).
-// At most kMaxFoundRows rows are listed, so the scan also stops early when a
-// part is common.
+// Finding rows of a list by a part of their texts: the list's owner runs the
+// search (shop/users.h, shop/orders.h); the window keeps to how many rows a
+// search lists and tells the operator when more matched.
+#include <cstddef>
 #include <string>
 
+#include "shop/list_query.h"
 #include "storage/db_error.h"
 #include "window/controls/controls.h"
 
@@ -20,19 +15,13 @@ namespace quorvel {
 // that a great many rows hold would take as long to list as the whole table.
 inline constexpr size_t kMaxFoundRows = 1000;
 
-// The escape character of the patterns, for "... LIKE ?1 ESCAPE '\'".
-inline constexpr char kLikeEscape = '\\';
+// An owner's search: the first `limit` rows holding `part`, in list order.
+using ListSearch = ListQuery (*)(const std::string& part, size_t limit);
 
-// The LIKE pattern of texts holding `part` (GBK), with %, _ and the escape
-// character escaped; walked by characters, so a trail byte 0x5C of a
-// double-byte character is left alone.
-std::string ContainsPattern(const std::string& part);
-
-// Runs `select` (a statement taking the pattern of `part` as ?1, ordered,
-// without a LIMIT) for list rows as QueryListRows does, keeping the first
-// kMaxFoundRows; `more` tells whether rows were left out. The failure when
-// the statement could not run (`rows` then untouched).
-DbResult FindListRows(const std::string& select, const std::string& part, int columns, ListRows& rows, bool& more);
+// Runs `search` for `part` for list rows as QueryListRows does, keeping the
+// first kMaxFoundRows; `more` tells whether rows were left out. The failure
+// when the search could not run (`rows` then untouched).
+DbResult FindListRows(ListSearch search, const std::string& part, ListRows& rows, bool& more);
 
 // The operator's notice that only the first kMaxFoundRows `what` (用户, 订单)
 // are listed.

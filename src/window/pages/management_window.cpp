@@ -7,7 +7,7 @@
 #include "platform/background_thread.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 #include "storage/database.h"
 
 namespace quorvel {

@@ -7,7 +7,7 @@
 #include "shop/orders.h"
 #include "shop/overdue_orders.h"
 #include "storage/db_error.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 #include "storage/sqlite_db.h"
 #include "text/gbk_text.h"
 #include "text/text_rules.h"
@@ -23,9 +23,8 @@ ListRead Read(const ListQuery& q) { return ReadListRows(q.select, q.params, q.co
 
 // The rows of a search for `part`; `more` tells whether some were left out.
 ListRead Find(const std::string& part, bool& more) {
-  const ListQuery q = OrdersSearch();
   ListRows found;
-  const DbResult read = FindListRows(q.select, part, q.columns, found, more);
+  const DbResult read = FindListRows(OrdersSearch, part, found, more);
   return ListRead(read, std::move(found));
 }
 

@@ -1,6 +1,6 @@
 #include "window/pages/reply_boxes.h"
 
-#include "storage/settings.h"
+#include "settings/settings.h"
 #include "window/controls/control_names.h"
 #include "window/controls/window_layout.h"
 

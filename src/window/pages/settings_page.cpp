@@ -8,10 +8,10 @@
 
 #include "platform/clock.h"
 #include "points/decimal_points.h"
-#include "storage/backup.h"
-#include "storage/config_dir.h"
+#include "backups/backup.h"
+#include "platform/config_dir.h"
 #include "storage/database.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 #include "storage/sqlite_db.h"
 #include "window/controls/control_names.h"
 #include "window/controls/window_layout.h"

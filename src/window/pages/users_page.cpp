@@ -20,9 +20,8 @@ ListRead ReadUsers(const std::string& search, bool& more) {
     const ListQuery all = UsersList();
     return ReadListRows(all.select, all.params, all.columns);
   }
-  const ListQuery matching = UsersSearch();
   ListRows found;
-  const DbResult read = FindListRows(matching.select, search, matching.columns, found, more);
+  const DbResult read = FindListRows(UsersSearch, search, found, more);
   return ListRead(read, std::move(found));
 }
 

@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "shop/results/kept_results_file.h"
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "storage/settings.h"
+#include "settings/settings.h"
 #include "text/text_rules.h"
 #include "window/controls/window_layout.h"
 #include "window/pages/management_window.h"

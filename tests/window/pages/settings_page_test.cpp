@@ -3,8 +3,8 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "points/decimal_points.h"
-#include "storage/backup.h"
-#include "storage/settings.h"
+#include "backups/backup.h"
+#include "settings/settings.h"
 #include "window/pages/reply_boxes.h"
 #include "window_fixture.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
-#include "storage/settings.h"
+#include "settings/settings.h"
 #include "window_fixture.h"
 
 namespace quorvel {

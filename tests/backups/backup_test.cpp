@@ -1,7 +1,7 @@
 // Copies of tovu.db in "备份": a complete and consistent database while the
 // shop keeps writing, the newest fourteen kept, and never a half-written file
 // under a copy's name.
-#include "storage/backup.h"
+#include "backups/backup.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/config_dir.h"
 #include "platform/files.h"
-#include "storage/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"

@@ -2,7 +2,7 @@
 // event of each new day, never two at once; a failure is kept once with its
 // reason for the event thread to log, and a backup stopped half-way leaves no
 // file behind.
-#include "storage/automatic_backups.h"
+#include "backups/automatic_backups.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "backups/backup.h"
+#include "platform/config_dir.h"
 #include "platform/files.h"
-#include "storage/backup.h"
-#include "storage/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"

@@ -2,7 +2,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/profile_file.h"
+#include "settings/profile_file.h"
 #include "text/gbk_text.h"
 
 // The INI text itself, read and rewritten the way the Windows profile

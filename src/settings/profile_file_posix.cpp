@@ -1,7 +1,7 @@
 #include <mutex>
 
 #include "platform/files.h"
-#include "storage/profile_file.h"
+#include "settings/profile_file.h"
 
 namespace quorvel {
 

@@ -1,8 +1,12 @@
 #include <windows.h>
+// windows.h names the win.ini function WriteProfileString with a macro, which
+// would rename ours. The header drops it too, but only where it is read after
+// windows.h: in a unity batch it may have been read before.
+#undef WriteProfileString
 
 #include <cstring>
 
-#include "storage/profile_file.h"  // after windows.h: it drops the WriteProfileString macro
+#include "settings/profile_file.h"
 
 namespace quorvel {
 

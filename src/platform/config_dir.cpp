@@ -1,8 +1,8 @@
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 
 #include <mutex>
 
-#include "storage/sqlite_db.h"
+#include "platform/plugin_lock.h"
 
 namespace quorvel {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "storage/config_dir.h"
-#include "storage/settings.h"
-#include "storage/settings_encoding.h"
+#include "platform/config_dir.h"
+#include "settings/settings.h"
+#include "settings/settings_encoding.h"
 #include "temp_dir.h"
 
 namespace quorvel {

@@ -1,13 +1,13 @@
-#include "storage/settings.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <mutex>
 
+#include "platform/config_dir.h"
 #include "platform/files.h"
-#include "storage/config_dir.h"
-#include "storage/profile_file.h"
-#include "storage/settings_encoding.h"
-#include "storage/sqlite_db.h"
+#include "platform/plugin_lock.h"
+#include "settings/profile_file.h"
+#include "settings/settings_encoding.h"
 #include "text/gbk_text.h"
 #include "text/text_rules.h"
 

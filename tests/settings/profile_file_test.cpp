@@ -1,4 +1,4 @@
-// The INI reader and writer. tests/storage/ini_diff.sh holds them against the
+// The INI reader and writer. tests/settings/ini_diff.sh holds them against the
 // Windows profile functions; these cases pin down what the plug-in relies on.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "storage/profile_file.h"
+#include "settings/profile_file.h"
 #include "temp_dir.h"
 
 namespace quorvel {

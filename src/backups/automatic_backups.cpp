@@ -1,12 +1,12 @@
-#include "storage/automatic_backups.h"
+#include "backups/automatic_backups.h"
 
 #include <atomic>
 #include <mutex>
 #include <string>
 
+#include "backups/backup.h"
 #include "platform/background_thread.h"
-#include "storage/backup.h"
-#include "storage/config_dir.h"
+#include "platform/config_dir.h"
 #include "storage/database.h"
 
 namespace quorvel {

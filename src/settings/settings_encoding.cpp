@@ -1,4 +1,4 @@
-#include "storage/settings_encoding.h"
+#include "settings/settings_encoding.h"
 
 #include <algorithm>
 

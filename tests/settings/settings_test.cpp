@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "storage/config_dir.h"
-#include "storage/settings.h"
+#include "platform/config_dir.h"
+#include "settings/settings.h"
 #include "temp_dir.h"
 
 namespace quorvel {
