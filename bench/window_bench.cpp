@@ -78,7 +78,8 @@ bool FillBench() {
   ManagementWindow window(std::move(controls), shop.Dir().Path().string());
   window.Create();
   Clock::time_point start = Clock::now();
-  ui->OperateSelectPage(3);  // the first visit fills the list
+  ui->OperateSelectPage(3);  // the first visit fills the list, on a worker
+  window.Settle();
   double seconds = SecondsSince(start);
   bool ok = ui->RowCount("超级列表框_卡密") == kKeys;
   return Report("fill card-key list, 100000 keys (goal < 1 s)", seconds, "s", ok && seconds < 1.0);

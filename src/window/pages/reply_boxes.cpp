@@ -33,8 +33,7 @@ const BoxNames kBoxes[] = {
 const std::vector<ReplyBox>& ReplyBoxes() {
   static const std::vector<ReplyBox> boxes = [] {
     std::vector<ReplyBox> all;
-    // A reply text the table has no box for would never be checked: both
-    // lists are walked in the table's order.
+    // In the table's order, which is the boxes' on the page.
     for (const ReplyPlaceholders& reply : ReplyPlaceholderTable())
       for (const BoxNames& b : kBoxes)
         if (std::string(b.key) == reply.key) all.push_back({reply, b.box, b.hint});
