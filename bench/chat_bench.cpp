@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "shop/shop_database.h"
 #include "storage/config_dir.h"
 #include "chat/dispatcher.h"
 #include "payments/transfer_topup.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "chat/dispatcher.h"
+#include "shop/shop_database.h"
 #include "storage/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"

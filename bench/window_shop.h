@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "shop/shop_database.h"
 #include "storage/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "shop/shop_database.h"
 #include "storage/config_dir.h"
 #include "chat/dispatcher.h"
 #include "fuzz_input.h"

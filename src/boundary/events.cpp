@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "points/books_check.h"
 #include "shop/overdue_orders.h"
+#include "shop/shop_database.h"
 #include "storage/automatic_backups.h"
 #include "storage/backup.h"
 #include "storage/config_dir.h"

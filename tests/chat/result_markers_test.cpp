@@ -7,6 +7,7 @@
 #include <string>
 
 #include "boundary/events.h"
+#include "shop/shop_database.h"
 #include "storage/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"

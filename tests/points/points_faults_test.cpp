@@ -11,6 +11,7 @@
 #include "fault_vfs.h"
 #include "points/books_check.h"
 #include "points/points_book.h"
+#include "shop/shop_database.h"
 #include "storage/config_dir.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"

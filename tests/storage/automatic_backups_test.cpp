@@ -2,6 +2,7 @@
 // event of each new day, never two at once; a failure is kept once with its
 // reason for the event thread to log, and a backup stopped half-way leaves no
 // file behind.
+#include "shop/shop_database.h"
 #include "storage/automatic_backups.h"
 
 #include <gtest/gtest.h>

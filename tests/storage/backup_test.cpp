@@ -1,6 +1,7 @@
 // Copies of tovu.db in "备份": a complete and consistent database while the
 // shop keeps writing, the newest fourteen kept, and never a half-written file
 // under a copy's name.
+#include "shop/shop_database.h"
 #include "storage/backup.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "points/decimal_points.h"
+#include "shop/shop_database.h"
 #include "storage/backup.h"
 #include "storage/settings.h"
 #include "window/controls/reply_placeholders.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/code_page.h"
-#include "storage/database.h"
+#include "shop/shop_database.h"
 #include "storage/settings.h"
 
 namespace {
@@ -26,9 +26,9 @@ bool Print(const std::string& gbk) {
 }
 
 bool PrintSchema() {
-  for (const char* statement : kSchemaStatements)
+  for (const char* statement : kFirstLayoutTables)
     if (!Print(std::string(statement) + ";\n")) return false;
-  for (const char* statement : kIndexStatements)
+  for (const char* statement : kFirstLayoutIndexes)
     if (!Print(std::string(statement) + ";\n")) return false;
   return true;
 }

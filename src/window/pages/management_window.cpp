@@ -4,8 +4,8 @@
 #include "platform/background_thread.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "shop/shop_database.h"
 #include "storage/config_dir.h"
-#include "storage/database.h"
 #include "window/controls/control_names.h"
 #include "window/controls/window_layout.h"
 

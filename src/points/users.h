@@ -1,7 +1,7 @@
 #pragma once
 // The users as the operator lists them: the statements the users page reads
-// yhxx by. Balances are written by points alone.
-#include "shop/list_query.h"
+// yhxx by. Balances are written by the points book alone.
+#include "storage/list_query.h"
 
 namespace quorvel {
 
