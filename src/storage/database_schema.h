@@ -44,8 +44,6 @@ struct DatabaseOpened {
     NotUpToDate,  // an existing file is open as it is; a step failed (the others still ran)
   } outcome = Outcome::NotOpened;
   DbError failure;  // all but Created and Opened: the first failure, taken where it failed
-
-  bool Ready() const { return outcome == Outcome::Created || outcome == Outcome::Opened; }
 };
 
 // Opens `db` on the file at `path` (GBK). An existing file is used as it is,
