@@ -52,8 +52,8 @@ DatabaseOpened OpenWithSchema(SqliteDB& db, const std::string& path, const Datab
   // Opening without create succeeds exactly when the file exists.
   if (db.Open(path, false)) {
     DatabaseOpened opened{Outcome::Opened, {}};
-    // Each step on its own, as far as the others get: a step that fails leaves
-    // the file as usable as before it.
+    // Every step runs whatever the others came to: one that fails leaves the
+    // file as usable as it was, and the first failure is the one reported.
     for (const SchemaUpgrade& upgrade : schema.upgrades) {
       const DbResult done = upgrade(db);
       if (!done && opened.outcome == Outcome::Opened) opened = {Outcome::NotUpToDate, done.failure};
@@ -64,6 +64,8 @@ DatabaseOpened OpenWithSchema(SqliteDB& db, const std::string& path, const Datab
   if (!made) return {Outcome::NotOpened, made.failure};
   const DbResult created = Create(db, schema.create);
   if (created) return {Outcome::Created, {}};
+  // The file was made by this open and holds nothing: left behind, it would
+  // be an existing file at the next open, never given its tables.
   db.Close();
   RemoveFile(path);
   return {Outcome::NotCreated, created.failure};
