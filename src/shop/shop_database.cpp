@@ -13,11 +13,15 @@ namespace quorvel {
 const char* const kFirstLayoutTables[4] = {kUsersTable, kCardKeysTable, kProductsTable, kOrdersTable};
 const char* const kFirstLayoutIndexes[4] = {kUsersIndexes[0], kUsersIndexes[1], kCardKeysIndex, kOrderCodeIndex};
 
+namespace {
+
 DatabaseSchema ShopSchema() {
   DatabaseSchema schema = PointsSchema();
   schema += ShopTablesSchema();
   return schema;
 }
+
+}  // namespace
 
 DatabaseOpened OpenDatabase(const std::string& configDir) {
   DatabaseOpened opened;

@@ -14,9 +14,6 @@ namespace quorvel {
 extern const char* const kFirstLayoutTables[4];
 extern const char* const kFirstLayoutIndexes[4];
 
-// Points' schema, then the shop's.
-DatabaseSchema ShopSchema();
-
 // Opens PluginDb on configDir + "tovu.db": a missing file is made with every
 // table and index, or none of them; an existing file gets the indexes and
 // tables it lacks, among them the ledger with one "期初" row per user holding
