@@ -93,7 +93,7 @@ build-asan: setup
 	@cmake --build build/linux-asan -j$(JOBS)
 
 # linux-tsan: only what the threaded tests need.
-TSAN_TARGETS := quorvel-host coupler quorvel_plugin quorvel-shop-files storage_database_test backups_test window_test
+TSAN_TARGETS := quorvel-host coupler quorvel_plugin quorvel-shop-files backups_test shop_database_test window_test
 build-tsan: setup
 	@cmake --preset linux-tsan >/dev/null
 	@cmake --build build/linux-tsan -j$(JOBS) --target $(TSAN_TARGETS)
@@ -196,8 +196,8 @@ test-asan-only:
 test-tsan: build-tsan
 	@$(MAKE) --no-print-directory test-tsan-only
 test-tsan-only:
-	@build/linux-tsan/bin/storage_database_test --gtest_brief=1
 	@build/linux-tsan/bin/backups_test --gtest_brief=1
+	@build/linux-tsan/bin/shop_database_test --gtest_brief=1
 	@build/linux-tsan/bin/window_test --gtest_brief=1
 	@ctest --test-dir build/linux-tsan --output-on-failure -j$(TEST_JOBS) -R '^(sessions\.concurrency|window\.[a-z_]+|reliability\.load)$$'
 

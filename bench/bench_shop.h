@@ -11,6 +11,7 @@
 
 #include "platform/code_page.h"
 #include "platform/config_dir.h"
+#include "shop/shop_database.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"
@@ -37,7 +38,7 @@ inline bool BuildShop(const test::TempDir& dir, int rows, bool indexes = false) 
   std::string path = dir.File("tovu.db");
   bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && Exec(db, "PRAGMA journal_mode=OFF") && Exec(db, "BEGIN");
   // The schema statements are GBK, as the plug-in's texts; the database takes UTF-8.
-  for (const char* statement : kSchemaStatements) {
+  for (const char* statement : kFirstLayoutTables) {
     std::string utf8;
     ok = ok && GbkToUtf8(statement, utf8) && Exec(db, utf8.c_str());
   }
@@ -71,7 +72,7 @@ inline bool BuildShop(const test::TempDir& dir, int rows, bool indexes = false) 
   ok = ok && Exec(db,
                   "INSERT INTO spxx VALUES('1','P','1','pages/p','code','ok','bad','[',']','wxid_f',"
                   "'\xE5\xBC\x80\xE5\x90\xAF')");
-  for (const char* statement : kIndexStatements) {
+  for (const char* statement : kFirstLayoutIndexes) {
     std::string utf8;
     ok = ok && (!indexes || (GbkToUtf8(statement, utf8) && Exec(db, utf8.c_str())));
   }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/config_dir.h"
+#include "shop/shop_database.h"
 #include "chat/dispatcher.h"
 #include "payments/transfer_topup.h"
 #include "platform/code_page.h"

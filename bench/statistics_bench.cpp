@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
-#include "points/shop_figures.h"
+#include "shop/shop_figures.h"
 #include "points/stored_points.h"
 #include "recorder.h"
 #include "text/text_rules.h"

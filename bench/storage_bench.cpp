@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/database.h"
+#include "shop/shop_database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
@@ -45,7 +45,7 @@ bool BuildDatabase(const std::string& path, int users, int keys) {
   sqlite3* db = nullptr;
   bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK && Exec(db, "PRAGMA journal_mode=OFF") &&
             Exec(db, "PRAGMA synchronous=OFF") && Exec(db, "BEGIN");
-  for (const char* statement : kSchemaStatements) ok = ok && Exec(db, statement);
+  for (const char* statement : kFirstLayoutTables) ok = ok && Exec(db, statement);
   sqlite3_stmt* user = nullptr;
   sqlite3_stmt* key = nullptr;
   ok = ok && sqlite3_prepare_v2(db, "INSERT INTO yhxx(wxid,name,jf) VALUES(?,'nickname','100')", -1, &user, nullptr) == SQLITE_OK;
@@ -63,7 +63,7 @@ bool BuildDatabase(const std::string& path, int users, int keys) {
   }
   sqlite3_finalize(user);
   sqlite3_finalize(key);
-  for (const char* statement : kIndexStatements) ok = ok && Exec(db, statement);
+  for (const char* statement : kFirstLayoutIndexes) ok = ok && Exec(db, statement);
   ok = ok && Exec(db, "COMMIT");
   sqlite3_close(db);
   return ok;

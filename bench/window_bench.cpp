@@ -18,6 +18,7 @@
 
 #include "chat/dispatcher.h"
 #include "platform/config_dir.h"
+#include "shop/shop_database.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/config_dir.h"
+#include "shop/shop_database.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/config_dir.h"
+#include "shop/shop_database.h"
 #include "chat/dispatcher.h"
 #include "fuzz_input.h"
 #include "storage/database.h"

@@ -13,6 +13,7 @@
 #include "backups/automatic_backups.h"
 #include "backups/backup.h"
 #include "platform/config_dir.h"
+#include "shop/shop_database.h"
 #include "storage/database.h"
 #include "settings/settings.h"
 #include "storage/sqlite_db.h"

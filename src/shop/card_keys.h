@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "points/points_book.h"
-#include "shop/list_query.h"
 #include "storage/db_error.h"
+#include "storage/list_query.h"
 #include "storage/sqlite_dataset.h"
 
 namespace quorvel {

@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <string>
 
-#include "shop/list_query.h"
 #include "storage/db_error.h"
-#include "storage/rows.h"
+#include "storage/list_query.h"
 #include "storage/sqlite_dataset.h"
 
 namespace quorvel {
+
+// An order's columns in table order ("" for NULL).
+struct OrderRow {
+  std::string wxid, nickname, name, price, code, status, time;  // 微信id .. 时间
+};
 
 // One order as stored, with the rowid that tells it from another order of
 // the same code.

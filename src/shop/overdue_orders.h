@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "shop/list_query.h"
 #include "storage/db_error.h"
+#include "storage/list_query.h"
 #include "storage/sql_value.h"
 
 namespace quorvel {

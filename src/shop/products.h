@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "shop/list_query.h"
 #include "storage/db_error.h"
+#include "storage/list_query.h"
 
 namespace quorvel {
 

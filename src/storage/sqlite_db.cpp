@@ -23,23 +23,27 @@ SqliteDB::SqliteDB() : statements_(std::make_unique<StatementCache>()) {}
 
 SqliteDB::~SqliteDB() { Close(); }
 
-bool SqliteDB::Open(const std::string& path, bool create) {
+bool SqliteDB::Open(const std::string& path, bool create) { return static_cast<bool>(OpenFile(path, create)); }
+
+DbResult SqliteDB::OpenFile(const std::string& path, bool create) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   Close();
   std::string utf8Path;
   if (IsMemoryPath(path)) {
-    if (!create) return false;
+    if (!create) return UnexplainedError();
     utf8Path = ":memory:";
   } else if (!ToUtf8(path, utf8Path)) {
-    return false;
+    return UnexplainedError();
   }
   // Without create SQLite itself refuses a missing file, through the same path
   // conversion it uses to open it.
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   sqlite3* handle = nullptr;
   if (sqlite3_open_v2(utf8Path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
-    sqlite3_close(handle);  // a failed open still allocates a handle
-    return false;
+    // A failed open still allocates a handle, which holds SQLite's reason.
+    const DbError failure = handle ? FailureOf(handle) : MakeDbError(SQLITE_NOMEM, "");
+    sqlite3_close(handle);
+    return failure;
   }
   sqlite3_busy_timeout(handle, kBusyTimeoutMs);
   // Only the statements that call them fail without them, each saying why:
@@ -48,7 +52,7 @@ bool SqliteDB::Open(const std::string& path, bool create) {
   db_ = handle;
   statements_->Bind(handle);
   ++generation_;
-  return true;
+  return {};
 }
 
 bool SqliteDB::Close() {

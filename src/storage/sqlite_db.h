@@ -46,6 +46,9 @@ class SqliteDB {
   // Closes any connection held first. An empty path or ":memory:" opens an
   // in-memory database, but only with create; without create the file must exist.
   bool Open(const std::string& path, bool create = false);
+  // The same, saying why it could not open (SQLite's words, or a path that
+  // does not convert).
+  DbResult OpenFile(const std::string& path, bool create = false);
   bool Close();
   bool IsOpen() const;
 

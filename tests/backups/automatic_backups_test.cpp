@@ -3,6 +3,7 @@
 // reason for the event thread to log, and a backup stopped half-way leaves no
 // file behind.
 #include "backups/automatic_backups.h"
+#include "shop/shop_database.h"
 
 #include <gtest/gtest.h>
 

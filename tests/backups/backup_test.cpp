@@ -2,6 +2,7 @@
 // shop keeps writing, the newest fourteen kept, and never a half-written file
 // under a copy's name.
 #include "backups/backup.h"
+#include "shop/shop_database.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "shop/shop_schema.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"
@@ -16,7 +17,7 @@ class ProductMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(PluginDb().Open(dir_.File("tovu.db"), true));
-    ASSERT_TRUE(PluginDb().Execute(kSchemaStatements[2]));
+    ASSERT_TRUE(PluginDb().Execute(kProductsTable));
   }
   void TearDown() override { PluginDb().Close(); }
 

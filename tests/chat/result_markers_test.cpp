@@ -8,6 +8,7 @@
 
 #include "boundary/events.h"
 #include "platform/config_dir.h"
+#include "shop/shop_database.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/config_dir.h"
+#include "shop/shop_database.h"
 #include "points/books_check.h"
 #include "points/decimal_points.h"
 #include "points/points_book.h"
@@ -236,7 +237,7 @@ TEST_F(PointsBookTest, AnOlderFileOpensWithBooksThatHold) {
   {
     SqliteDB db;
     ASSERT_TRUE(db.Open(dir.File("tovu.db"), true));
-    for (const char* statement : kSchemaStatements) ASSERT_TRUE(db.Execute(statement));
+    for (const char* statement : kFirstLayoutTables) ASSERT_TRUE(db.Execute(statement));
     int n = 0;
     for (const char* jf : {"１２", " 7", "50.5", "", "99999999999", "-3", "1２"}) {
       ASSERT_TRUE(db.Execute("INSERT INTO yhxx(wxid,jf) VALUES(?,?)", {"u" + std::to_string(n++), std::string(jf)}));

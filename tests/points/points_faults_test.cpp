@@ -12,6 +12,7 @@
 #include "points/books_check.h"
 #include "points/points_book.h"
 #include "platform/config_dir.h"
+#include "shop/shop_database.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"

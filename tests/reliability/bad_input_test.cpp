@@ -11,6 +11,7 @@
 #include "platform/config_dir.h"
 #include "boundary/events.h"
 #include "host/json_document.h"
+#include "shop/shop_database.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
 #include "temp_dir.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/database.h"
+#include "shop/shop_database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
@@ -35,7 +35,7 @@ class SqliteTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(db.Open(dir.File("t.db"), true));
     ASSERT_TRUE(db.Execute("PRAGMA synchronous=OFF"));  // speed only
-    for (const char* statement : kSchemaStatements) ASSERT_TRUE(db.Execute(statement));
+    for (const char* statement : kFirstLayoutTables) ASSERT_TRUE(db.Execute(statement));
   }
 
   void AddUser(const std::string& wxid, const std::string& jf) {

@@ -11,8 +11,9 @@
 #include <string_view>
 
 #include "platform/code_page.h"
-#include "storage/database.h"
 #include "settings/settings.h"
+#include "shop/shop_database.h"
+#include "storage/database.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ bool Print(const std::string& gbk) {
 }
 
 bool PrintSchema() {
-  for (const char* statement : kSchemaStatements)
+  for (const char* statement : kFirstLayoutTables)
     if (!Print(std::string(statement) + ";\n")) return false;
-  for (const char* statement : kIndexStatements)
+  for (const char* statement : kFirstLayoutIndexes)
     if (!Print(std::string(statement) + ";\n")) return false;
   return true;
 }

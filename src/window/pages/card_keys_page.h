@@ -3,7 +3,8 @@
 // and the popup menu "卡密菜单".
 #include <string>
 
-#include "shop/list_query.h"
+#include "storage/list_query.h"
+#include "storage/list_query.h"
 #include "window/pages/page.h"
 #include "window/pages/page_context.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "shop/list_query.h"
+#include "storage/list_query.h"
 #include "storage/db_error.h"
 #include "window/controls/controls.h"
 

@@ -8,7 +8,10 @@
 #include "platform/code_page.h"
 #include "platform/files.h"
 #include "platform/config_dir.h"
+#include "shop/shop_database.h"
 #include "storage/database.h"
+#include "window/controls/control_names.h"
+#include "window/controls/window_layout.h"
 
 namespace quorvel {
 namespace {

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "points/points_book.h"
-#include "shop/points_ledger.h"
+#include "points/points_ledger.h"
 #include "storage/sqlite_db.h"
 #include "window/controls/control_names.h"
 #include "window/controls/window_layout.h"

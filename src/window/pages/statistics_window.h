@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "points/shop_figures.h"
+#include "shop/shop_figures.h"
 #include "window/controls/controls.h"
 #include "window/pages/workers.h"
 

@@ -1,7 +1,7 @@
 #include "window/pages/users_page.h"
 
 #include "points/points_book.h"
-#include "shop/users.h"
+#include "points/users.h"
 #include "text/gbk_text.h"
 #include "window/controls/control_names.h"
 #include "window/pages/list_search.h"

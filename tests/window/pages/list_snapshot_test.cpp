@@ -4,6 +4,7 @@
 // reads, and nothing left behind in the file's temporary space.
 #include <gtest/gtest.h>
 
+#include "shop/shop_database.h"
 #include "storage/list_snapshot.h"
 #include "window/pages/table_rows.h"
 #include "window_fixture.h"

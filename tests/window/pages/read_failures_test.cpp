@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "held_database.h"
-#include "points/shop_figures.h"
+#include "shop/shop_figures.h"
 #include "window/pages/table_rows.h"
 #include "window_fixture.h"
 

@@ -5,6 +5,7 @@
 #include "points/decimal_points.h"
 #include "backups/backup.h"
 #include "settings/settings.h"
+#include "shop/shop_database.h"
 #include "window/pages/reply_boxes.h"
 #include "window_fixture.h"
 

@@ -2,7 +2,7 @@
 // dates in their time texts, in a window of its own opened from the orders list.
 #include <gtest/gtest.h>
 
-#include "points/shop_figures.h"
+#include "shop/shop_figures.h"
 #include "text/text_rules.h"
 #include "window/pages/statistics_window.h"
 #include "window_fixture.h"
@@ -32,24 +32,6 @@ class StatisticsWindowTest : public test::WindowTest {
     ASSERT_TRUE(Exec("INSERT INTO 订单列表(微信id,状态,时间) VALUES('u',?,?)", {status, DaysAgo(days)}));
   }
 };
-
-TEST(ShopFiguresTest, YuanAndDates) {
-  struct Case {
-    int64_t fen;
-    const char* text;
-  } cases[] = {{0, "0"}, {1, "0.01"}, {10, "0.1"}, {1250, "12.5"}, {1205, "12.05"}, {1200, "12"}, {-250, "-2.5"}};
-  for (const Case& c : cases) EXPECT_EQ(YuanText(c.fen), c.text) << c.fen;
-  struct Day {
-    LocalDateTime from;
-    int days;
-    int y, m, d;
-  } days[] = {{{2026, 3, 1}, 1, 2026, 2, 28}, {{2024, 3, 1}, 1, 2024, 2, 29}, {{2027, 1, 5}, 30, 2026, 12, 6},
-              {{2026, 12, 12}, 0, 2026, 12, 12}};
-  for (const Day& d : days) {
-    const LocalDateTime t = DaysBefore(d.from, d.days);
-    EXPECT_EQ(t.year * 10000 + t.month * 100 + t.day, d.y * 10000 + d.m * 100 + d.d);
-  }
-}
 
 TEST_F(StatisticsWindowTest, FiguresForEachPeriodFromTheLedgerAndTheOrders) {
   Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('u1','a','100'),('u2','b','23'),('u3','c','0')");

@@ -1,5 +1,7 @@
-// The plug-in's database file, its shared connection and record set, and the
-// lock and transaction that keep concurrent handlers from losing updates.
+// The plug-in's database file: what a new file holds, what an existing one
+// gains and what an open that fails says; its shared connection and record
+// set, and the lock and transaction that keep concurrent handlers from losing
+// updates.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -14,11 +16,13 @@
 #include <vector>
 
 #include "platform/config_dir.h"
+#include "shop/shop_database.h"
 #include "storage/database.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
 #include "temp_dir.h"
+#include "window/held_database.h"
 
 namespace quorvel {
 namespace {
@@ -80,7 +84,7 @@ class DatabaseTest : public ::testing::Test {
 // that made it: the tables, columns and lookup indexes the chat side and the
 // window rely on, and which existing shops' files already have.
 TEST_F(DatabaseTest, ANewFileGetsTheFourTablesTheLedgerAndTheIndexes) {
-  OpenDatabase(ConfigDir());
+  EXPECT_EQ(OpenDatabase(ConfigDir()).outcome, DatabaseOpened::Outcome::Created);
   ASSERT_TRUE(PluginDb().IsOpen());
   EXPECT_TRUE(std::filesystem::exists(DbPath()));
   const std::pair<const char*, const char*> tables[] = {
@@ -113,14 +117,14 @@ TEST_F(DatabaseTest, AnExistingFileGainsTheIndexesAndTheLedgerWithOpeningRows) {
   {
     SqliteDB db;
     ASSERT_TRUE(db.Open(DbPath(), true));
-    for (const char* statement : kSchemaStatements) ASSERT_TRUE(db.Execute(statement));
+    for (const char* statement : kFirstLayoutTables) ASSERT_TRUE(db.Execute(statement));
     // A second row for one wxid is never reached by a lookup: only the first
     // gets an opening row. A NULL balance reads as 0.
     for (const char* row : {"('u','5')", "('v',NULL)", "('u','7')", "('w','１２')"}) {
       ASSERT_TRUE(db.Execute(std::string("INSERT INTO yhxx(wxid,jf) VALUES") + row));
     }
   }
-  OpenDatabase(ConfigDir());
+  EXPECT_EQ(OpenDatabase(ConfigDir()).outcome, DatabaseOpened::Outcome::Opened);
   // Read through the record set, which hands texts over in GBK as the literals are.
   auto text = [](const std::string& sql) {
     SqliteDataset ds;
@@ -161,13 +165,50 @@ TEST_F(DatabaseTest, AnExistingFileIsNeverRepaired) {
       ASSERT_TRUE(db.Open(DbPath(), true));
       for (const std::string& s : c.setup) ASSERT_TRUE(db.Execute(s));
     }
-    OpenDatabase(ConfigDir());
+    // Nothing failed: what a foreign file lacks is not ours to add.
+    EXPECT_EQ(OpenDatabase(ConfigDir()).outcome, DatabaseOpened::Outcome::Opened) << c.name;
     ASSERT_TRUE(PluginDb().IsOpen()) << c.name;
     EXPECT_EQ(Schema(), c.schema) << c.name;
     SqliteDataset orders;
     EXPECT_FALSE(orders.Open("SELECT * FROM 订单列表", PluginDb())) << c.name;
     PluginDb().Close();
   }
+}
+
+// Before, neither was said anywhere: the shop went on without its tables or
+// its ledger, and only the first chat reply that failed hinted at why.
+TEST_F(DatabaseTest, AFileThatCannotBeOpenedOrCheckedSaysSoInTheLog) {
+  ConfigDir() = dir.Dir() + "missing/";
+  const DatabaseOpened missing = OpenDatabase(ConfigDir());
+  EXPECT_EQ(missing.outcome, DatabaseOpened::Outcome::NotOpened);
+  EXPECT_FALSE(PluginDb().IsOpen());
+  EXPECT_EQ(DatabaseOpenedLogLine(missing),
+            "插件例子消息 | 数据库初始化失败，未能打开数据库文件tovu.db：unable to open database file，"
+            "请检查配置目录是否存在且可写后重新启用插件");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+
+  // A file from before the ledger, held by another program at open.
+  ConfigDir() = dir.Dir();
+  {
+    SqliteDB db;
+    ASSERT_TRUE(db.Open(DbPath(), true));
+    for (const char* statement : kFirstLayoutTables) ASSERT_TRUE(db.Execute(statement));
+  }
+  DatabaseOpened held;
+  {
+    test::HeldDatabase holder(DbPath());
+    held = OpenDatabase(ConfigDir());
+  }
+  EXPECT_EQ(held.outcome, DatabaseOpened::Outcome::NotUpToDate);
+  EXPECT_EQ(held.failure.kind, DbErrorKind::Busy);
+  EXPECT_EQ(DatabaseOpenedLogLine(held),
+            "插件例子消息 | 数据库升级未完成，未能补建数据表或索引：database is locked，"
+            "请关闭正在使用tovu.db的其他程序、确认磁盘空间充足后重新启用插件");
+  ASSERT_TRUE(PluginDb().IsOpen());
+  EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master WHERE name='jfmx'"), "0");
+  // Once the file is free the next open adds what it lacks.
+  EXPECT_EQ(OpenDatabase(ConfigDir()).outcome, DatabaseOpened::Outcome::Opened);
+  EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master"), "15");
 }
 
 TEST_F(DatabaseTest, ChineseConfigDirectory) {

@@ -1,8 +1,9 @@
 #pragma once
 // The shop's figures for the operator: money and points that came in, orders
 // and what they charged and refunded, over today, the last 7 and 30 days and
-// all time, read from the ledger and the orders; and what the shop still owes
-// its users. Days are the local dates in the rows' time texts.
+// all time, read from the ledger (points) and the orders (the shop); and what
+// the shop still owes its users. Days are the local dates in the rows' time
+// texts.
 #include <cstdint>
 #include <string>
 #include <vector>

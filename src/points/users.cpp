@@ -1,4 +1,4 @@
-#include "shop/users.h"
+#include "points/users.h"
 
 #include "storage/like_pattern.h"
 

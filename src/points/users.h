@@ -1,10 +1,10 @@
 #pragma once
 // The users as the operator lists them: the statements the users page reads
-// yhxx by. Balances are written by points alone.
+// yhxx by. Balances are written by the points book alone.
 #include <cstddef>
 #include <string>
 
-#include "shop/list_query.h"
+#include "storage/list_query.h"
 
 namespace quorvel {
 

@@ -1,8 +1,8 @@
 #pragma once
-// The points ledger as the operator reads it; only points writes it.
+// The points ledger as the operator reads it; only the points book writes it.
 #include <string>
 
-#include "shop/list_query.h"
+#include "storage/list_query.h"
 
 namespace quorvel {
 

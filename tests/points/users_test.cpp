@@ -1,12 +1,12 @@
 // The users page's lists on a real tovu.db, and the ledger a user's window
 // reads: the columns the window shows, in the order it shows them.
-#include "shop/users.h"
+#include "points/users.h"
 
 #include <gtest/gtest.h>
 
 #include "points/points_book.h"
-#include "shop/points_ledger.h"
-#include "shop_fixture.h"
+#include "points/points_ledger.h"
+#include "shop/shop_fixture.h"
 
 namespace quorvel {
 namespace {

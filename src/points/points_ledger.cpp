@@ -1,4 +1,4 @@
-#include "shop/points_ledger.h"
+#include "points/points_ledger.h"
 
 namespace quorvel {
 
