@@ -1,6 +1,7 @@
 #include "shop/results/apply_result.h"
 
 #include "host/host_api.h"
+#include "platform/code_page.h"
 #include "shop/orders.h"
 #include "storage/db_error.h"
 
@@ -66,6 +67,13 @@ ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::str
 
 ResultOutcome ApplyOrderResult(const OrderResult& result, const Settings& settings, std::string& reason,
                                const AlsoWrite& also) {
+  // Every stored code was GBK text: one that is not names no order. Kept, it
+  // would fail the same way for ever, and every result behind it would wait.
+  std::string utf8;
+  if (!GbkToUtf8(result.code, utf8)) {
+    LogIgnoredResult(result.success ? "成功" : "失败", result.code);
+    return ResultOutcome::Finished;
+  }
   return result.success ? FinishOrder(result, settings, reason, also) : FailOrder(result, settings, reason, also);
 }
 

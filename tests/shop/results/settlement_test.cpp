@@ -139,6 +139,24 @@ TEST_F(SettlementTest, AKeptResultWhoseStatusIsRefusedStaysKeptWithoutARefund) {
   EXPECT_TRUE(Marks().empty());  // forgotten once none is kept
 }
 
+// A code no order could hold (not GBK text, as every stored code is) is no
+// database fault to wait out: kept, it would hold up every result behind it.
+TEST_F(SettlementTest, AResultWhoseCodeIsNoTextIsIgnoredAndHoldsUpNoOther) {
+  SeedOrder();
+  for (const char* bad : {"X2\x81", "\xff\xfe"}) {
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    TakeOrderResult({false, bad, "wxid_bot", "wxid_f", "加速"}, Settings{});
+  }
+  EXPECT_TRUE(InFile().empty());
+  {
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    TakeOrderResult({false, "X2", "wxid_bot", "wxid_f", "加速"}, Settings{});
+  }
+  EXPECT_EQ(Rows("SELECT 状态 FROM 订单列表"), std::vector<std::string>{"已失败"});
+  EXPECT_EQ(Rows("SELECT jf FROM yhxx"), std::vector<std::string>{"100"});
+  EXPECT_TRUE(InFile().empty());
+}
+
 TEST_F(SettlementTest, TheUserIsToldThroughTheRobotThatTookTheOrderElseTheLastThatSpoke) {
   struct Case {
     const char* recorded;  // nullptr: no record (an order from before records)
