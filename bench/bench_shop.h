@@ -103,7 +103,7 @@ inline bool UseShop(int rows) {
   Shop& shop = ShopOf(rows);
   if (current != rows) {
     ConfigDir() = shop.dir.Dir();
-    OpenDatabase(ConfigDir());
+    if (!OpenDatabase(ConfigDir())) return false;
     current = rows;
   }
   return shop.built && PluginDb().IsOpen();

@@ -62,7 +62,8 @@ void BM_CardKeyRedemption(benchmark::State& state) {
     const int i = Pick(n++, rows);
     DispatchPrivateMessage(Message(UserId(i), CardKey(i)));
     state.PauseTiming();
-    PluginDb().Execute("UPDATE kmxx SET zt='未使用' WHERE km=?", {CardKey(i)});
+    if (!PluginDb().Execute("UPDATE kmxx SET zt='未使用' WHERE km=?", {CardKey(i)}))
+      state.SkipWithError("a key could not be put back");
     state.ResumeTiming();
   }
 }
@@ -132,8 +133,9 @@ void BM_MixedSession(benchmark::State& state) {
       // The keys go back for the next session.
       std::lock_guard<std::recursive_mutex> lock(PluginLock());
       Transaction tx(PluginDb());
-      for (int i : used) PluginDb().Execute("UPDATE kmxx SET zt='未使用' WHERE km=?", {CardKey(i)});
-      tx.Commit();
+      bool back = true;
+      for (int i : used) back = PluginDb().Execute("UPDATE kmxx SET zt='未使用' WHERE km=?", {CardKey(i)}) && back;
+      if (!back || !tx.Commit()) state.SkipWithError("the keys could not be put back");
     }
     state.ResumeTiming();
   }
@@ -234,8 +236,9 @@ void BM_LedgerAddedAtOpen(benchmark::State& state) {
     if (!BuildShop(LedgerShopDir(), kLarge, true)) return state.SkipWithError("no shop");
     ConfigDir() = LedgerShopDir().Dir();
     state.ResumeTiming();
-    OpenDatabase(ConfigDir());
+    const bool opened = static_cast<bool>(OpenDatabase(ConfigDir()));
     state.PauseTiming();
+    if (!opened) return state.SkipWithError("the ledger could not be added");
     SqliteDataset ds;
     int64_t count = 0;
     if (ds.Open("SELECT count(*) FROM jfmx", PluginDb()) && ds.Next()) ds.ReadField(1, count);
@@ -246,13 +249,14 @@ void BM_LedgerAddedAtOpen(benchmark::State& state) {
 
 void BM_BooksCheck(benchmark::State& state) {
   ConfigDir() = LedgerShopDir().Dir();
-  OpenDatabase(ConfigDir());
+  if (!OpenDatabase(ConfigDir())) return state.SkipWithError("no shop");
   {
     // Two more rows per user that keep the books: 3M rows in all.
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     Transaction tx(PluginDb());
     for (int k = 0; k < 2; ++k) {
-      PluginDb().Execute("INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) SELECT wxid,'0',jf,'转账充值','0','t' FROM yhxx");
+      if (!PluginDb().Execute("INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) SELECT wxid,'0',jf,'转账充值','0','t' FROM yhxx"))
+        return state.SkipWithError("no ledger rows");
     }
     if (!tx.Commit()) return state.SkipWithError("no ledger rows");
   }

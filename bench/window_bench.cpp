@@ -41,16 +41,18 @@ class Shop {
   Shop() {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     ConfigDir() = dir_.Dir();
-    OpenDatabase(ConfigDir());
+    opened_ = static_cast<bool>(OpenDatabase(ConfigDir()));
   }
   ~Shop() {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     PluginDb().Close();
   }
   const test::TempDir& Dir() const { return dir_; }
+  bool Opened() const { return opened_; }
 
  private:
   test::TempDir dir_;
+  bool opened_ = false;
 };
 
 bool Report(const char* what, double value, const char* unit, bool pass) {
@@ -139,7 +141,8 @@ bool ChatWaitBench() {
   Shop shop;
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    PluginDb().Execute("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_u1','Nick','100')");
+    if (!shop.Opened() || !PluginDb().Execute("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_u1','Nick','100')"))
+      return Report("a shop to measure in", 0, "", false);
   }
   std::atomic<bool> stop{true};
   std::vector<double> idle = ChatWaits(stop, 200);

@@ -36,9 +36,9 @@ class WindowShop {
     {
       std::lock_guard<std::recursive_mutex> lock(PluginLock());
       ConfigDir() = dir_.Dir();
-      OpenDatabase(ConfigDir());
+      const bool opened = static_cast<bool>(OpenDatabase(ConfigDir()));
       sqlite3* db = PluginDb().Handle();
-      ok_ = db && ExecUtf8(db, "BEGIN") && fill(db) && ExecUtf8(db, "COMMIT");
+      ok_ = opened && db && ExecUtf8(db, "BEGIN") && fill(db) && ExecUtf8(db, "COMMIT");
     }
     auto controls = std::make_unique<HeadlessControls>();
     ui_ = controls.get();

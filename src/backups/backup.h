@@ -23,7 +23,7 @@ std::string BackupFolder(const std::string& configDir);
 // "tovu-20240305.db" for that day.
 std::string BackupFileName(const LocalDateTime& date);
 
-struct BackupResult {
+struct [[nodiscard]] BackupResult {
   bool written = false;
   std::string path;  // the copy's full path (GBK), when written
   // Why there is no copy, when not written: the database's failure (SQLite's,

@@ -57,7 +57,9 @@ int OnEventEnable() {
   Host().AppendLogs("插件例子消息 | 插件启用 | 当前配置目录：" + dir);
   ForgetRobots();
   AllowBackups();
-  OpenDatabase(dir);
+  // A file that cannot be opened or upgraded is logged there; chat then
+  // answers that the database cannot be used.
+  static_cast<void>(OpenDatabase(dir));
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     RememberEnabledProducts();

@@ -20,7 +20,7 @@ DbResult ReadProductMenu(std::string& menu) {
 
 std::string ProductMenuText() {
   std::string menu;
-  ReadProductMenu(menu);
+  static_cast<void>(ReadProductMenu(menu));  // empty when it cannot be read, as said
   return menu;
 }
 

@@ -94,7 +94,8 @@ void ScanUnreadable(const PrivateMessage& m, const std::string& pagePath, const 
 
 }  // namespace
 
-void RememberEnabledProducts() { ListEnabledProducts(LastReadProducts()); }
+// A file that cannot be read now leaves the products as last read.
+void RememberEnabledProducts() { static_cast<void>(ListEnabledProducts(LastReadProducts())); }
 
 void RunProductScan(const PrivateMessage& m, const Settings& settings) {
   const std::string pagePath = MiniProgramPagePath(m.text);

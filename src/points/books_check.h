@@ -9,7 +9,7 @@
 
 namespace quorvel {
 
-struct BooksReport {
+struct [[nodiscard]] BooksReport {
   bool checked = false;  // false when there is no database, or it could not be read
   DbError failure;       // why the database could not be read; kind None otherwise
   int64_t users = 0;     // users in yhxx (one per wxid)

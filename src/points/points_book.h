@@ -25,7 +25,7 @@ extern const char kLedgerUserDeleted[];  // "删除用户", no reference
 extern const char kLedgerOpening[];      // "期初", no reference
 extern const char kLedgerManual[];       // "手动调整", reference: the operator's reason
 
-enum class PointsOutcome {
+enum class [[nodiscard]] PointsOutcome {
   Done,
   NoUser,       // charges and refunds need the user's row
   TooFew,       // a charge larger than the balance
@@ -36,7 +36,7 @@ enum class PointsOutcome {
 
 // What a change did: its outcome, the balance text written, and for
 // WriteFailed what the database said, taken at the failing call.
-struct PointsChange {
+struct [[nodiscard]] PointsChange {
   PointsChange() = default;
   PointsChange(PointsOutcome o, std::string b, std::string e, DbError f = {})
       : outcome(o), balance(std::move(b)), error(std::move(e)), failure(std::move(f)) {}

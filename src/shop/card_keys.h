@@ -39,7 +39,7 @@ inline constexpr int kMaxCardKeysPerBatch = 100000;
 // A fresh key text in place of one already taken; false when none could be drawn.
 using DrawCardKey = std::function<bool(std::string& key)>;
 
-struct NewCardKeys {
+struct [[nodiscard]] NewCardKeys {
   enum class Outcome { Stored, TooMany, DrawFailed, Unwritable } outcome = Outcome::Unwritable;
   DbError failure;  // Unwritable: the database's, taken at the failing call
 };

@@ -59,7 +59,7 @@ DbResult AddOrder(const std::string& wxid, const std::string& nickname, const st
   // file held at enable may have kept the table from being made then.
   const SqlParams robot = {rowid, code, wxid, robotWxid};
   const char kRecord[] = "INSERT OR REPLACE INTO ddjqr(ddid,yqm,wxid,jqr) VALUES(?,?,?,?)";
-  if (!db.Execute(kRecord, robot) && db.Execute(kOrderRobotsTable)) db.Execute(kRecord, robot);
+  if (!db.Execute(kRecord, robot) && db.Execute(kOrderRobotsTable)) static_cast<void>(db.Execute(kRecord, robot));
   return {};
 }
 

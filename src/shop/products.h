@@ -38,7 +38,7 @@ Product ProductFromFields(const std::vector<std::string>& fields);
 // read (`products` is then untouched).
 DbResult ListEnabledProducts(std::vector<Product>& products);
 
-struct ProductAdded {
+struct [[nodiscard]] ProductAdded {
   enum class Kind { Added, IdInUse, Failed } kind = Kind::Failed;
   DbError failure;  // Failed: the database's, taken at the failing call
 };

@@ -27,7 +27,7 @@ struct DayIncome {
   int64_t transferFen = 0;
 };
 
-struct ShopFigures {
+struct [[nodiscard]] ShopFigures {
   bool read = false;  // false without a database, or when any figure could not be read
   // When not read: why, taken at the statement that failed (a later reset or
   // finalize would clear SQLite's record of it).

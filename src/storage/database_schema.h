@@ -35,7 +35,7 @@ Lookup FindTable(SqliteDB& db, const std::string& name);
 // companion of a table that a foreign file lacks is not ours to add.
 SchemaUpgrade WhenTableExists(std::string table, std::vector<std::string> statements);
 
-struct DatabaseOpened {
+struct [[nodiscard]] DatabaseOpened {
   enum class Outcome {
     Created,      // a new file, with the whole schema
     Opened,       // an existing file, up to date
@@ -44,6 +44,9 @@ struct DatabaseOpened {
     NotUpToDate,  // an existing file is open as it is; a step failed (the others still ran)
   } outcome = Outcome::NotOpened;
   DbError failure;  // all but Created and Opened: the first failure, taken where it failed
+
+  // Open with its whole schema.
+  explicit operator bool() const { return outcome == Outcome::Created || outcome == Outcome::Opened; }
 };
 
 // Opens `db` on the file at `path` (GBK). An existing file is used as it is,

@@ -41,7 +41,7 @@ DbError UnexplainedError();
 // What a call on the database came to: done, or the failure taken at the call
 // that failed. It goes with the result, so a later statement, or the rollback
 // after it, cannot replace it. True when done.
-struct DbResult {
+struct [[nodiscard]] DbResult {
   DbResult() = default;
   DbResult(DbError f) : failure(std::move(f)) {}  // kind None: done
 

@@ -37,7 +37,9 @@ std::vector<Released>& ReleasedTables() {
 // Under PluginLock(). A copy made on an earlier connection went with it.
 void Drop(const Released& copy) {
   SqliteDB& db = PluginDb();
-  if (db.IsOpen() && db.Generation() == copy.generation) db.Execute("DROP TABLE IF EXISTS temp." + copy.table);
+  // A copy that cannot be dropped now goes with its connection.
+  if (db.IsOpen() && db.Generation() == copy.generation)
+    static_cast<void>(db.Execute("DROP TABLE IF EXISTS temp." + copy.table));
 }
 
 void DropReleased() {
@@ -127,7 +129,7 @@ std::shared_ptr<const ListRowSource> SnapshotListRows(const std::string& select,
       copied = count.Failed() ? count.Failure() : UnexplainedError();
   }
   if (!copied) {
-    db.Execute("DROP TABLE IF EXISTS temp." + table);
+    static_cast<void>(db.Execute("DROP TABLE IF EXISTS temp." + table));  // what is left goes with the connection
     return failed(copied.failure);
   }
   return std::make_shared<SnapshotRows>(table, static_cast<size_t>(rows), columns, db.Generation());

@@ -19,7 +19,7 @@ namespace quorvel {
 // What a lookup of one row came to: the row, no such row, or a file that
 // could not be read (busy past the wait, an I/O error, no database), with the
 // failure taken where the read failed.
-struct Lookup {
+struct [[nodiscard]] Lookup {
   enum class Outcome { Found, Missing, Failed };
   static constexpr Outcome Found = Outcome::Found;
   static constexpr Outcome Missing = Outcome::Missing;

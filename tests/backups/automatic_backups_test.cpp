@@ -66,7 +66,7 @@ class AutomaticBackupsTest : public ::testing::Test {
   // A shop of `users` long rows, opened as the plug-in opens it: a few
   // thousand take many backup steps.
   void OpenShop(int users) {
-    OpenDatabase(dir.Dir());
+    EXPECT_TRUE(OpenDatabase(dir.Dir()));
     ASSERT_TRUE(PluginDb().IsOpen());
     ASSERT_TRUE(PluginDb().Execute(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" + std::to_string(users) +

@@ -74,7 +74,7 @@ class BackupTest : public ::testing::Test {
   }
 
   void OpenShop(int users) {
-    OpenDatabase(dir.Dir());
+    EXPECT_TRUE(OpenDatabase(dir.Dir()));
     ASSERT_TRUE(PluginDb().IsOpen());
     ASSERT_TRUE(PluginDb().Execute(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" + std::to_string(users) +

@@ -22,7 +22,7 @@ class ResultMarkersTest : public ::testing::Test {
   void SetUp() override {
     ConfigDir() = dir_.Dir();
     std::ofstream(dir_.File("cfg.ini"), std::ios::binary) << "[配置]\r\n积分比例=10\r\n";
-    OpenDatabase(ConfigDir());
+    EXPECT_TRUE(OpenDatabase(ConfigDir()));
   }
   void TearDown() override {
     PluginDb().Close();

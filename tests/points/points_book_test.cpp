@@ -25,7 +25,7 @@ class PointsBookTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ConfigDir() = dir.Dir();
-    OpenDatabase(ConfigDir());
+    EXPECT_TRUE(OpenDatabase(ConfigDir()));
     ASSERT_TRUE(PluginDb().IsOpen());
   }
   void TearDown() override {
@@ -244,7 +244,7 @@ TEST_F(PointsBookTest, AnOlderFileOpensWithBooksThatHold) {
     }
     ASSERT_TRUE(db.Execute("INSERT INTO yhxx(wxid) VALUES('u_null')"));
   }
-  OpenDatabase(ConfigDir());
+  EXPECT_TRUE(OpenDatabase(ConfigDir()));
   const BooksReport books = CheckBooks();
   EXPECT_EQ(books.users, 8);
   EXPECT_EQ(BooksLogLine(books), "插件例子消息 | 积分对账：8个用户，全部相符");
@@ -269,7 +269,7 @@ TEST_F(PointsBookTest, ABooksCheckThatCannotReadSaysSoInsteadOfAVerdict) {
     SCOPED_TRACE(c.name);
     PluginDb().Close();
     std::remove(dir.File("tovu.db").c_str());
-    OpenDatabase(ConfigDir());
+    EXPECT_TRUE(OpenDatabase(ConfigDir()));
     for (int i = 0; i < 20; ++i)
       ASSERT_TRUE(CreditPoints("u" + std::to_string(i), "N", 10, "10", kLedgerTransfer, "1").Done());
     ASSERT_EQ(BooksLogLine(CheckBooks()), "插件例子消息 | 积分对账：20个用户，全部相符");
@@ -284,7 +284,7 @@ TEST_F(PointsBookTest, ABooksCheckThatCannotReadSaysSoInsteadOfAVerdict) {
       const std::string garbage(std::stoul(pageSize), '\x5a');
       std::fwrite(garbage.data(), 1, garbage.size(), file);
       std::fclose(file);
-      OpenDatabase(ConfigDir());
+      EXPECT_TRUE(OpenDatabase(ConfigDir()));
     } else {
       ASSERT_EQ(sqlite3_open(dir.File("tovu.db").c_str(), &other), SQLITE_OK);
       ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -340,7 +340,7 @@ TEST_F(PointsBookTest, ABooksCheckWhoseLedgerBreaksOffLateGivesNoVerdict) {
   std::fseek(file, (page - 1) * pageSize, SEEK_SET);
   std::fwrite(garbage.data(), 1, garbage.size(), file);
   std::fclose(file);
-  OpenDatabase(ConfigDir());
+  EXPECT_TRUE(OpenDatabase(ConfigDir()));
 
   const BooksReport books = CheckBooks();
   EXPECT_FALSE(books.checked);

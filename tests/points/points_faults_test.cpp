@@ -26,7 +26,7 @@ class PointsFaultsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(quorvel_fault_vfs_install());
     ConfigDir() = dir.Dir();
-    OpenDatabase(ConfigDir());
+    EXPECT_TRUE(OpenDatabase(ConfigDir()));
     ASSERT_TRUE(PluginDb().IsOpen());
     ASSERT_TRUE(CreditPoints("u1", "A", 100, "100", kLedgerTransfer, "1").Done());
   }

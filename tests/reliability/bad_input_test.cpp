@@ -53,7 +53,7 @@ class ShopTest : public ::testing::Test {
     ConfigDir() = dir.Dir();
     std::ofstream(dir.File("cfg.ini"), std::ios::binary)
         << "[配置]\r\n积分比例=100\r\n自动收款=真\r\n自动回复_订单开始=ok\r\n";
-    OpenDatabase(ConfigDir());
+    EXPECT_TRUE(OpenDatabase(ConfigDir()));
     for (const char* sql : {
              "INSERT INTO yhxx(wxid,name,jf,yqm) VALUES('wxid_u1','Alice','100','AA01')",
              "INSERT INTO kmxx(km,mr,zt) VALUES('TOVUkey000000001','50','未使用')",

@@ -138,7 +138,7 @@ TEST_F(DatabaseTest, AnExistingFileGainsTheIndexesAndTheLedgerWithOpeningRows) {
             "u:5:5:期初: v:0:0:期初: w:１２:１２:期初:");
   EXPECT_EQ(text("SELECT count(*) FROM jfmx WHERE sj NOT LIKE '%年%月%日%'"), "0");
   EXPECT_EQ(text("SELECT group_concat(wxid||jf) FROM yhxx"), "u5,u7,w１２");
-  OpenDatabase(ConfigDir());  // a second open changes nothing
+  EXPECT_TRUE(OpenDatabase(ConfigDir()));  // a second open changes nothing
   sqlite3* h = PluginDb().Handle();
   // The five tables with the robots of the orders, and nine indexes.
   EXPECT_EQ(Raw(h, "SELECT count(*) FROM sqlite_master"), "15");
@@ -215,13 +215,13 @@ TEST_F(DatabaseTest, ChineseConfigDirectory) {
   // The host names folders in GBK; the file system here names them in UTF-8.
   std::filesystem::create_directory(dir.Path() / std::filesystem::u8path("\xE9\x85\x8D\xE7\xBD\xAE"));
   ConfigDir() = dir.Dir() + "配置/";
-  OpenDatabase(ConfigDir());
+  EXPECT_TRUE(OpenDatabase(ConfigDir()));
   ASSERT_TRUE(PluginDb().IsOpen());
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / std::filesystem::u8path("\xE9\x85\x8D\xE7\xBD\xAE/tovu.db")));
 }
 
 TEST_F(DatabaseTest, AfterTheCloseOfEventStopEverythingFailsQuietly) {
-  OpenDatabase(ConfigDir());
+  EXPECT_TRUE(OpenDatabase(ConfigDir()));
   ASSERT_TRUE(PluginDb().Execute("INSERT INTO kmxx(km,mr,zt) VALUES('TOVU1','10','未使用')"));
   SqliteDataset shared;
   ASSERT_TRUE(shared.Open("SELECT * FROM kmxx", PluginDb()));
@@ -237,7 +237,7 @@ TEST_F(DatabaseTest, AfterTheCloseOfEventStopEverythingFailsQuietly) {
   EXPECT_FALSE(keys.Next());
   EXPECT_FALSE(PluginDb().Execute("DELETE FROM kmxx"));
 
-  OpenDatabase(ConfigDir());  // a later EventEnable finds the data again
+  EXPECT_TRUE(OpenDatabase(ConfigDir()));  // a later EventEnable finds the data again
   ASSERT_TRUE(shared.Open("SELECT * FROM kmxx", PluginDb()));
   ASSERT_TRUE(shared.First());
   EXPECT_EQ(shared.Count(), 1);
@@ -247,7 +247,7 @@ TEST_F(DatabaseTest, AfterTheCloseOfEventStopEverythingFailsQuietly) {
 // table: every statement they run stays far below the number of rows.
 TEST_F(DatabaseTest, LookupsDoNotScanTheTables) {
   constexpr int kRows = 20000;
-  OpenDatabase(ConfigDir());
+  EXPECT_TRUE(OpenDatabase(ConfigDir()));
   SqliteDB& db = PluginDb();
   {
     Transaction tx(db);
@@ -311,7 +311,7 @@ TEST_F(DatabaseTest, LookupsDoNotScanTheTables) {
 // lock and in a transaction, as the handlers do: no increment is lost.
 TEST_F(DatabaseTest, ConcurrentIncrementsUnderThePluginLockLoseNothing) {
   constexpr int kThreads = 8, kEach = 50;
-  OpenDatabase(ConfigDir());
+  EXPECT_TRUE(OpenDatabase(ConfigDir()));
   ASSERT_TRUE(PluginDb().Execute("PRAGMA synchronous=OFF"));  // speed only
   ASSERT_TRUE(PluginDb().Execute("INSERT INTO yhxx(wxid,jf) VALUES('u','0')"));
   std::atomic<int> failures{0};
@@ -333,7 +333,7 @@ TEST_F(DatabaseTest, ConcurrentIncrementsUnderThePluginLockLoseNothing) {
 // transaction's immediate write lock; a turn that times out is retried.
 TEST_F(DatabaseTest, ConcurrentIncrementsOnSeparateConnectionsLoseNothing) {
   constexpr int kThreads = 4, kEach = 25;
-  OpenDatabase(ConfigDir());
+  EXPECT_TRUE(OpenDatabase(ConfigDir()));
   ASSERT_TRUE(PluginDb().Execute("INSERT INTO yhxx(wxid,jf) VALUES('u','0')"));
   std::vector<std::thread> threads;
   std::atomic<int> opened{0};
@@ -341,7 +341,7 @@ TEST_F(DatabaseTest, ConcurrentIncrementsOnSeparateConnectionsLoseNothing) {
     threads.emplace_back([&] {
       SqliteDB own;
       if (!own.Open(DbPath())) return;
-      own.Execute("PRAGMA synchronous=OFF");
+      EXPECT_TRUE(own.Execute("PRAGMA synchronous=OFF"));
       ++opened;
       for (int done = 0, tries = 0; done < kEach && tries < 100 * kEach; ++tries)
         if (Increment(own, "u")) ++done;
@@ -355,7 +355,7 @@ TEST_F(DatabaseTest, ConcurrentIncrementsOnSeparateConnectionsLoseNothing) {
 // EventEnable, window creation and EventStop may open and close the shared
 // connection while another thread lists a table under the lock.
 TEST_F(DatabaseTest, ReopeningAndClosingUnderARunningListingIsSafe) {
-  OpenDatabase(ConfigDir());
+  EXPECT_TRUE(OpenDatabase(ConfigDir()));
   ASSERT_TRUE(PluginDb().Execute("PRAGMA synchronous=OFF"));
   for (int i = 0; i < 50; ++i)
     ASSERT_TRUE(PluginDb().Execute("INSERT INTO spxx(spid,zt) VALUES(?,'开启')", {std::to_string(i)}));
@@ -374,12 +374,12 @@ TEST_F(DatabaseTest, ReopeningAndClosingUnderARunningListingIsSafe) {
     }
   });
   for (int i = 0; i < 200; ++i) {
-    OpenDatabase(ConfigDir());
+    EXPECT_TRUE(OpenDatabase(ConfigDir()));
     PluginDb().Close();
   }
   stop = true;
   lister.join();
-  OpenDatabase(ConfigDir());
+  EXPECT_TRUE(OpenDatabase(ConfigDir()));
   EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM spxx"), "50");
 }
 

@@ -21,7 +21,7 @@ class ShopTest : public ::testing::Test {
   void SetUp() override {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     ConfigDir() = dir_.Dir();
-    OpenDatabase(dir_.Dir());
+    EXPECT_TRUE(OpenDatabase(dir_.Dir()));
     ASSERT_TRUE(PluginDb().IsOpen());
   }
   void TearDown() override {

@@ -21,7 +21,7 @@ class HeldDatabase {
     EXPECT_TRUE(held_) << holder_.ErrorText();
   }
   ~HeldDatabase() {
-    if (held_) holder_.Execute("ROLLBACK");
+    if (held_) static_cast<void>(holder_.Execute("ROLLBACK"));  // closing rolls back all the same
     holder_.Close();
   }
   HeldDatabase(const HeldDatabase&) = delete;

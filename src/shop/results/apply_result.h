@@ -10,7 +10,7 @@ namespace quorvel {
 
 // Applied (or found to apply to no order, or not payable: each logged), or
 // not applied because the database could not be read or written.
-enum class ResultOutcome { Finished, Unwritable };
+enum class [[nodiscard]] ResultOutcome { Finished, Unwritable };
 
 // A success ends the order in progress holding the code; a failure the one in
 // progress, else the latest completed one (a failure reported after the

@@ -59,7 +59,9 @@ void RewriteFile() {
     Host().AppendLogs("插件例子消息 | 暂存订单结果的文件未能更新：" + error);
     return;
   }
-  if (inFile.empty()) ForgetAppliedKeptResults();
+  // Marks that cannot be forgotten now harm nothing (ids are never reused):
+  // the next time nothing is kept tries again.
+  if (inFile.empty()) static_cast<void>(ForgetAppliedKeptResults());
 }
 
 // One result, applied at most once: one in the file is marked applied in the
@@ -192,7 +194,7 @@ void ReadBackKeptResults() {
   }
   NoteKept();
   if (kept.empty()) {
-    ForgetAppliedKeptResults();
+    static_cast<void>(ForgetAppliedKeptResults());  // harmless if it cannot, as above
     return;
   }
   if (added > 0)

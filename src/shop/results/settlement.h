@@ -12,13 +12,13 @@
 
 namespace quorvel {
 
-enum class SettleOutcome {
+enum class [[nodiscard]] SettleOutcome {
   Done,        // written, then the user told (when a robot was given)
   OverLimit,   // the refund would carry the balance past the limit: nothing written
   Unwritable,  // the database refused: nothing written, nothing sent
 };
 
-struct Settled {
+struct [[nodiscard]] Settled {
   SettleOutcome outcome = SettleOutcome::Unwritable;
   DbError failure;        // Unwritable: the database's, taken at the failing call
   bool refunded = false;  // a failure paid back (its user still has a row)
@@ -47,7 +47,7 @@ Lookup RobotForOrder(const StoredOrder& order, std::string& robotWxid);
 // The operator's end of an order that stays in progress.
 enum class ByHand { Complete, Refund };
 
-struct SettledByHand {
+struct [[nodiscard]] SettledByHand {
   enum class Kind { Done, Gone, NotInProgress, OverLimit, Failed } kind = Kind::Failed;
   StoredOrder order;   // as read just before (Gone: nothing)
   DbError failure;     // Failed: why nothing changed

@@ -80,7 +80,9 @@ ManagementWindow::~ManagementWindow() {
 void ManagementWindow::Create() {
   ui_->Create(ManagementWindowLayout());
   // No skin: the window is drawn with the system's own controls.
-  OpenDatabase(CurrentConfigDir());
+  // A file that cannot be opened is logged there; each list then says why it
+  // cannot be read.
+  static_cast<void>(OpenDatabase(CurrentConfigDir()));
   settings_.Load();
   ui_->Show();
 }

@@ -22,7 +22,7 @@ namespace quorvel {
 DbResult QueryListRows(const std::string& sql, const SqlParams& params, int columns, ListRows& rows);
 
 // A list's rows as read, or why they could not be read.
-struct ListRead {
+struct [[nodiscard]] ListRead {
   ListRead() = default;
   // Read as `read` says: the rows, or its failure.
   ListRead(const DbResult& read, ListContent content);
@@ -38,7 +38,7 @@ ListRead ReadListRows(const std::string& sql, const SqlParams& params, int colum
 
 // What a write came to: done, or why nothing was changed: the database's
 // failure, or a refusal of the page's own, in its words.
-struct WriteResult {
+struct [[nodiscard]] WriteResult {
   WriteResult() = default;
   WriteResult(DbResult written) : failure(std::move(written.failure)) {}
   static WriteResult Refused(std::string words);
@@ -51,7 +51,7 @@ struct WriteResult {
 using ListWrite = std::function<WriteResult()>;
 
 // What a write and the read after it gave.
-struct WriteOutcome {
+struct [[nodiscard]] WriteOutcome {
   WriteResult write;  // the list is not read after a failure
   ListRead read;
 };

@@ -29,12 +29,12 @@ class CardKeysPageTest : public test::WindowTest {
   void SeedKeys() {
     for (const char* face : {"100", "50"}) {
       for (int i = 0; i < 3; ++i)
-        Exec("INSERT INTO kmxx(km,mr,zt) VALUES(?,?,'未使用')",
-             {std::string("TOVU") + face + "key" + std::to_string(i), std::string(face)});
-      Exec("UPDATE kmxx SET zt='已使用',wxid='wxid_u',name='Nick' WHERE km=?",
-           {std::string("TOVU") + face + "key0"});
+        EXPECT_TRUE(Exec("INSERT INTO kmxx(km,mr,zt) VALUES(?,?,'未使用')",
+             {std::string("TOVU") + face + "key" + std::to_string(i), std::string(face)}));
+      EXPECT_TRUE(Exec("UPDATE kmxx SET zt='已使用',wxid='wxid_u',name='Nick' WHERE km=?",
+           {std::string("TOVU") + face + "key0"}));
     }
-    Exec("INSERT INTO kmxx(km,mr,zt) VALUES('TOVUspaced',' 0','未使用')");
+    EXPECT_TRUE(Exec("INSERT INTO kmxx(km,mr,zt) VALUES('TOVUspaced',' 0','未使用')"));
   }
   std::vector<std::string> ListedKeys() {
     std::vector<std::string> keys;
@@ -56,7 +56,7 @@ TEST_F(CardKeysPageTest, GenerateByCountText) {
   int total = 0;
   for (const Case& c : {Case{"3", 3}, Case{"３", 3}, Case{"0", 0}, Case{"-2", 0}, Case{"", 0}, Case{"abc", 0},
                         Case{" 2x", 2}}) {
-    Exec("INSERT INTO kmxx(km,mr,zt) VALUES('marker','1','未使用')");  // shows the list is refilled
+    EXPECT_TRUE(Exec("INSERT INTO kmxx(km,mr,zt) VALUES('marker','1','未使用')"));  // shows the list is refilled
     ++total;
     Generate("50", c.count);
     total += c.keys;

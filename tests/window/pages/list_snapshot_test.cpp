@@ -120,7 +120,7 @@ TEST_F(ListSnapshotTest, ACopyFromAClosedConnectionReadsAsEmptyRows) {
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     PluginDb().Close();
-    OpenDatabase(ConfigDir());
+    EXPECT_TRUE(OpenDatabase(ConfigDir()));
   }
   Page(3);  // a copy on the new connection, which may take the same table name space
   EXPECT_EQ(ui_->RowCount(kUsers), 20);

@@ -62,12 +62,12 @@ TEST_F(ManagementWindowTest, CreationMakesTheDatabaseAndStartsOnPageZeroWithEmpt
 }
 
 TEST_F(ManagementWindowTest, ListsFillOnFirstVisitOnly) {
-  Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('a','n','1')");
-  Exec("INSERT INTO kmxx(km,mr,zt) VALUES('TOVUx','1','未使用')");
+  EXPECT_TRUE(Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('a','n','1')"));
+  EXPECT_TRUE(Exec("INSERT INTO kmxx(km,mr,zt) VALUES('TOVUx','1','未使用')"));
   Page(3);
   EXPECT_EQ(ui_->RowCount("超级列表框_卡密"), 1);
   EXPECT_EQ(ui_->RowCount("超级列表框_用户"), 0);  // not its page
-  Exec("INSERT INTO kmxx(km,mr,zt) VALUES('TOVUy','1','未使用')");
+  EXPECT_TRUE(Exec("INSERT INTO kmxx(km,mr,zt) VALUES('TOVUy','1','未使用')"));
   Page(1);
   Page(3);
   EXPECT_EQ(ui_->RowCount("超级列表框_卡密"), 1);
@@ -75,7 +75,7 @@ TEST_F(ManagementWindowTest, ListsFillOnFirstVisitOnly) {
 }
 
 TEST_F(ManagementWindowTest, ReopeningStartsWithEmptyLists) {
-  Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('a','n','1')");
+  EXPECT_TRUE(Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('a','n','1')"));
   Page(1);
   OpenWindow();
   EXPECT_EQ(ui_->RowCount("超级列表框_用户"), 0);

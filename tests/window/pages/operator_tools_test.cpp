@@ -164,7 +164,7 @@ TEST_F(OperatorToolsTest, ABalanceChangedBeforeTheConfirmationIsNotOverwritten) 
 
 TEST_F(OperatorToolsTest, FindUsersByAPartOfTheWxidOrNickname) {
   SeedUsers();
-  Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_dave','DAVE_x','1')");
+  EXPECT_TRUE(Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_dave','DAVE_x','1')"));
   Page(1);
   struct Case {
     std::string typed;
@@ -229,8 +229,8 @@ TEST_F(OperatorToolsTest, AFindThatMatchesNothingSaysSoAndRefreshShowsEveryoneAg
 TEST_F(OperatorToolsTest, FindOrdersByCodeWxidOrNicknameAndShowAllAgain) {
   const char* rows[][3] = {{"wxid_a", "Anna", "AB12cd"}, {"wxid_b", "鲍勃", "xy_9"}, {"wxid_c", "Cab", "QQ%1"}};
   for (auto& r : rows)
-    Exec("INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) VALUES(?,?,'商品','10',?,'已失败','2024年3月5日')",
-         {std::string(r[0]), std::string(r[1]), std::string(r[2])});
+    EXPECT_TRUE(Exec("INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) VALUES(?,?,'商品','10',?,'已失败','2024年3月5日')",
+         {std::string(r[0]), std::string(r[1]), std::string(r[2])}));
   Page(4);
   Choose("组合框_订单状态", 3);
   struct Case {
@@ -309,7 +309,7 @@ TEST_F(OperatorToolsTest, AFindListsAtMostAThousandRowsAndSaysSo) {
       EXPECT_EQ(texts.back(), c.told);
     }
   }
-  Exec("DELETE FROM yhxx WHERE wxid='wxid_many1000'");
+  EXPECT_TRUE(Exec("DELETE FROM yhxx WHERE wxid='wxid_many1000'"));
   ui_->QueueAnswer(true, "many");
   Menu(kUsers, "查找用户");
   EXPECT_EQ(Rows(kUsers).size(), 1000u);

@@ -22,12 +22,12 @@ class ProductsPageTest : public test::WindowTest {
 TEST_F(ProductsPageTest, EmptyTableGivesEmptyListAndEveryVisitFillsAgain) {
   Page(2);
   EXPECT_TRUE(Rows(kList).empty());
-  Exec("INSERT INTO spxx(spid,zt) VALUES('9','开启')");
+  EXPECT_TRUE(Exec("INSERT INTO spxx(spid,zt) VALUES('9','开启')"));
   Page(0);
   Page(2);
   EXPECT_EQ(Rows(kList).size(), 1u);
   // A list with rows keeps its snapshot on later visits.
-  Exec("INSERT INTO spxx(spid,zt) VALUES('10','开启')");
+  EXPECT_TRUE(Exec("INSERT INTO spxx(spid,zt) VALUES('10','开启')"));
   Page(0);
   Page(2);
   EXPECT_EQ(Rows(kList).size(), 1u);
@@ -77,7 +77,7 @@ TEST_F(ProductsPageTest, MenuItemsWithoutASelection) {
                                    NoSelectionCase{"复制配置", "请选择要复制的配置。"},
                                    NoSelectionCase{"删除商品", "请选择要删除的商品。"},
                                    NoSelectionCase{"刷新商品", ""}}) {
-    Exec("UPDATE spxx SET spmc='changed'");
+    EXPECT_TRUE(Exec("UPDATE spxx SET spmc='changed'"));
     Menu(kList, c.item);
     std::vector<UiReport> shown = Shown();
     if (*c.message) {
@@ -111,7 +111,7 @@ TEST_F(ProductsPageTest, SwitchFollowsTheListedStatus) {
 TEST_F(ProductsPageTest, SwitchAndDeleteActOnEveryProductWithTheId) {
   Import(kLine);
   // Two products of one id: a file from before ids were checked.
-  Exec("INSERT INTO spxx SELECT * FROM spxx");
+  EXPECT_TRUE(Exec("INSERT INTO spxx SELECT * FROM spxx"));
   Select(kList, 0);
   Menu(kList, "刷新商品");
   Select(kList, 1);
@@ -157,7 +157,7 @@ TEST_F(ProductsPageTest, ImportByFieldCount) {
       {"", false},
   };
   for (const Case& c : cases) {
-    Exec("DELETE FROM spxx");
+    EXPECT_TRUE(Exec("DELETE FROM spxx"));
     Shown();
     Import(c.line);
     std::vector<UiReport> shown = Shown();
@@ -221,7 +221,7 @@ TEST_F(ProductsPageTest, CopyThenImportFindsTheIdInUseAndAnotherIdAddsTheSamePro
 
 TEST_F(ProductsPageTest, RefreshWithASelectionRereadsTheTable) {
   Import(kLine);
-  Exec("UPDATE spxx SET spmc='新名称'");
+  EXPECT_TRUE(Exec("UPDATE spxx SET spmc='新名称'"));
   Select(kList, 0);
   Menu(kList, "刷新商品");
   EXPECT_EQ(Rows(kList)[0][2], "新名称");

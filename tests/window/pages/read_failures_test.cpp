@@ -37,13 +37,13 @@ class ReadFailureTest : public test::WindowTest {
  protected:
   void SetUp() override {
     test::WindowTest::SetUp();
-    Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_a','甲','90'),('wxid_b','乙','10')");
-    Exec("INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) VALUES('wxid_a','90','90','转账充值','9','2026年1月1日10时0分0秒')");
-    Exec("INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) VALUES('wxid_b','10','10','转账充值','1','2026年1月1日10时0分0秒')");
-    Exec("INSERT INTO spxx(spid,spmc,spjg,zt) VALUES('1','月卡','30','开启')");
-    Exec("INSERT INTO kmxx(km,mr,zt) VALUES('TOVUaaaaaaaaaaaa','100','未使用')");
-    Exec("INSERT INTO 订单列表(微信id,微信昵称,订单名称,邀请码,状态) VALUES('wxid_a','甲','月卡','abc','进行中'),"
-         "('wxid_b','乙','月卡','xyz','已完成')");
+    EXPECT_TRUE(Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_a','甲','90'),('wxid_b','乙','10')"));
+    EXPECT_TRUE(Exec("INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) VALUES('wxid_a','90','90','转账充值','9','2026年1月1日10时0分0秒')"));
+    EXPECT_TRUE(Exec("INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) VALUES('wxid_b','10','10','转账充值','1','2026年1月1日10时0分0秒')"));
+    EXPECT_TRUE(Exec("INSERT INTO spxx(spid,spmc,spjg,zt) VALUES('1','月卡','30','开启')"));
+    EXPECT_TRUE(Exec("INSERT INTO kmxx(km,mr,zt) VALUES('TOVUaaaaaaaaaaaa','100','未使用')"));
+    EXPECT_TRUE(Exec("INSERT INTO 订单列表(微信id,微信昵称,订单名称,邀请码,状态) VALUES('wxid_a','甲','月卡','abc','进行中'),"
+         "('wxid_b','乙','月卡','xyz','已完成')"));
   }
 
   std::unique_ptr<HeldDatabase> Hold() { return std::make_unique<HeldDatabase>(dir_.File("tovu.db")); }
@@ -198,8 +198,8 @@ TEST_F(ReadFailureTest, OpenFiguresThatCannotBeReadAfreshStayAsTheyWere) {
   ASSERT_NE(stats, nullptr);
   const ListRows figures = stats->Rows(kFigures);
   ASSERT_EQ(stats->Text(kLiability), "用户数：2，积分余额合计：100");
-  Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_c','丙','5')");
-  Exec("INSERT INTO 订单列表(微信id,状态) VALUES('wxid_c','已失败')");
+  EXPECT_TRUE(Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_c','丙','5')"));
+  EXPECT_TRUE(Exec("INSERT INTO 订单列表(微信id,状态) VALUES('wxid_c','已失败')"));
   Messages();
   {
     auto held = Hold();

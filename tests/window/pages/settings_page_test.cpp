@@ -158,7 +158,9 @@ TEST_F(SettingsPageTest, BackUpNowReportsTheFileOrWhyNot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(folder);
-    if (c.open) OpenDatabase(dir_.Dir());
+    if (c.open) {
+      EXPECT_TRUE(OpenDatabase(dir_.Dir()));
+    }
     if (c.fileInTheWay) std::ofstream(folder) << "x";
     const std::string before = BackupFileName(NowLocal());
     Click("按钮_立即备份");

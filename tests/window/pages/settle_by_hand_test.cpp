@@ -93,21 +93,21 @@ TEST_F(SettleByHandTest, NothingChangesWhenTheOrderMovedOnOrCannotBeWritten) {
   };
   const Case cases[] = {
       {"cancelled", "手动完成", nullptr, nullptr},
-      {"ended by a result meanwhile", "手动退款", [] { Exec("UPDATE 订单列表 SET 状态='已完成' WHERE rowid=2"); },
+      {"ended by a result meanwhile", "手动退款", [] { EXPECT_TRUE(Exec("UPDATE 订单列表 SET 状态='已完成' WHERE rowid=2")); },
        "这个订单的状态刚刚变为“已完成”，订单未改变。"},
       {"rowid taken by another order", "手动完成",
        [] {
-         Exec("DELETE FROM 订单列表 WHERE rowid=2");
-         Exec("INSERT INTO 订单列表(rowid,微信id,邀请码,状态) VALUES(2,'wxid_b','OTHER','进行中')");
+         EXPECT_TRUE(Exec("DELETE FROM 订单列表 WHERE rowid=2"));
+         EXPECT_TRUE(Exec("INSERT INTO 订单列表(rowid,微信id,邀请码,状态) VALUES(2,'wxid_b','OTHER','进行中')"));
        },
        "这个订单已不在数据库中，请刷新订单列表后再试。"},
-      {"refund past the limit", "手动退款", [] { Exec("UPDATE yhxx SET jf='2147483640'"); },
+      {"refund past the limit", "手动退款", [] { EXPECT_TRUE(Exec("UPDATE yhxx SET jf='2147483640'")); },
        "退款后该用户的积分将超过2147483647，订单未改变。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OpenWindow();
-    for (const char* table : {"yhxx", "订单列表", "jfmx", "ddjqr"}) Exec(std::string("DELETE FROM ") + table);
+    for (const char* table : {"yhxx", "订单列表", "jfmx", "ddjqr"}) EXPECT_TRUE(Exec(std::string("DELETE FROM ") + table));
     SeedShop();
     Page(4);
     const ListRows before = Rows(kOrders);
@@ -138,14 +138,14 @@ TEST_F(SettleByHandTest, ARowidNowHoldingAnotherOrderOfTheUserAsksNothing) {
   for (const char* item : {"手动完成", "手动退款"}) {
     SCOPED_TRACE(item);
     OpenWindow();
-    for (const char* table : {"yhxx", "订单列表", "jfmx", "ddjqr"}) Exec(std::string("DELETE FROM ") + table);
+    for (const char* table : {"yhxx", "订单列表", "jfmx", "ddjqr"}) EXPECT_TRUE(Exec(std::string("DELETE FROM ") + table));
     SeedShop();
     Page(4);
     ui_->TakeShown();
     Select(kOrders, 1);
-    Exec("DELETE FROM 订单列表 WHERE rowid=2");
-    Exec("INSERT INTO 订单列表(rowid,微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) "
-         "VALUES(2,'wxid_a','Alice','加速','10','OTHER','进行中','2026年1月5日')");
+    EXPECT_TRUE(Exec("DELETE FROM 订单列表 WHERE rowid=2"));
+    EXPECT_TRUE(Exec("INSERT INTO 订单列表(rowid,微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) "
+         "VALUES(2,'wxid_a','Alice','加速','10','OTHER','进行中','2026年1月5日')"));
     const std::string before = State();
     ui_->QueueAnswer(true);  // would confirm a question, were one asked
     Menu(kOrders, item);

@@ -34,7 +34,7 @@ class StatisticsWindowTest : public test::WindowTest {
 };
 
 TEST_F(StatisticsWindowTest, FiguresForEachPeriodFromTheLedgerAndTheOrders) {
-  Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('u1','a','100'),('u2','b','23'),('u3','c','0')");
+  EXPECT_TRUE(Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('u1','a','100'),('u2','b','23'),('u3','c','0')"));
   // Transfers: the reference is the amount in yuan; 0.1 + 0.2 must come to 0.3 exactly.
   Ledger("转账充值", "10", "0.1", 0);
   Ledger("转账充值", "20", "0.2", 0);

@@ -13,9 +13,9 @@ const char kOrders[] = "超级列表框_订单";
 class UsersPageTest : public test::WindowTest {
  protected:
   void SeedUsers() {
-    Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_a','甲','90')");
-    Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_b','乙','5')");
-    Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_a','甲2','1')");
+    EXPECT_TRUE(Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_a','甲','90')"));
+    EXPECT_TRUE(Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_b','乙','5')"));
+    EXPECT_TRUE(Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_a','甲2','1')"));
   }
 };
 
@@ -30,7 +30,7 @@ TEST_F(UsersPageTest, FillListsEveryUserWithAnEmptyNote) {
 TEST_F(UsersPageTest, MenuWithoutASelection) {
   SeedUsers();
   Page(1);
-  Exec("DELETE FROM yhxx WHERE wxid='wxid_b'");
+  EXPECT_TRUE(Exec("DELETE FROM yhxx WHERE wxid='wxid_b'"));
   Menu(kUsers, "刷新用户");
   EXPECT_EQ(Rows(kUsers).size(), 3u);
   EXPECT_TRUE(ui_->TakeShown().empty());
@@ -46,7 +46,7 @@ TEST_F(UsersPageTest, MenuWithoutASelection) {
 
 TEST_F(UsersPageTest, DeleteRemovesEveryRowOfTheAccountOnlyOnOk) {
   SeedUsers();
-  Exec("INSERT INTO 订单列表(微信id,状态) VALUES('wxid_a','进行中')");
+  EXPECT_TRUE(Exec("INSERT INTO 订单列表(微信id,状态) VALUES('wxid_a','进行中')"));
   Page(1);
   Select(kUsers, 2);
   ui_->QueueAnswer(false);
@@ -69,9 +69,9 @@ class OrdersPageTest : public test::WindowTest {
   void SeedOrders() {
     const char* statuses[] = {"进行中", "已完成", "已失败", "进行中"};
     for (int i = 0; i < 4; ++i)
-      Exec("INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) VALUES(?,?,?,?,?,?,?)",
+      EXPECT_TRUE(Exec("INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) VALUES(?,?,?,?,?,?,?)",
            {"wxid_" + std::to_string(i), std::string("昵称"), std::string("商品"), std::string("10"),
-            "code" + std::to_string(i), std::string(statuses[i]), std::string("2024年3月5日")});
+            "code" + std::to_string(i), std::string(statuses[i]), std::string("2024年3月5日")}));
   }
   std::vector<std::string> Codes() {
     std::vector<std::string> codes;
@@ -86,7 +86,7 @@ TEST_F(OrdersPageTest, EveryVisitListsAllOrders) {
   ASSERT_EQ(Rows(kOrders).size(), 4u);
   EXPECT_EQ(Rows(kOrders)[0],
             (ListRow{"1", "wxid_0", "昵称", "商品", "10", "code0", "进行中", "2024年3月5日"}));
-  Exec("DELETE FROM 订单列表 WHERE 邀请码='code0'");
+  EXPECT_TRUE(Exec("DELETE FROM 订单列表 WHERE 邀请码='code0'"));
   Page(0);
   Page(4);
   EXPECT_EQ(Rows(kOrders).size(), 3u);
@@ -155,9 +155,9 @@ TEST_F(OrdersPageTest, OverdueItemListsOrdersInProgressPastTheHours) {
       {"已失败", "2024年3月1日"},
   };
   for (int i = 0; i < 7; ++i)
-    Exec("INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) VALUES(?,'昵称','商品','10',?,?,?)",
+    EXPECT_TRUE(Exec("INSERT INTO 订单列表(微信id,微信昵称,订单名称,订单价格,邀请码,状态,时间) VALUES(?,'昵称','商品','10',?,?,?)",
          {"wxid_" + std::to_string(i), "code" + std::to_string(i), std::string(orders[i].status),
-          std::string(orders[i].time)});
+          std::string(orders[i].time)}));
   Page(4);
   Choose("组合框_订单状态", 4);
   EXPECT_EQ(Rows(kOrders), (ListRows{{"1", "wxid_0", "昵称", "商品", "10", "code0", "进行中", "2024年3月5日"},

@@ -49,11 +49,11 @@ class WindowFaultTest : public test::WindowTest {
   }
 
   void SeedShop() {
-    Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_a','甲','90')");
-    Exec("INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) VALUES('wxid_a','90','90','转账充值','9','2026-01-01 10:00:00')");
-    Exec("INSERT INTO spxx(spid,spmc,spjg,zt) VALUES('1','月卡','30','开启')");
-    Exec("INSERT INTO kmxx(km,mr,zt) VALUES('TOVUaaaaaaaaaaaa','100','未使用')");
-    Exec("INSERT INTO 订单列表(微信id,订单名称,状态) VALUES('wxid_a','月卡','进行中')");
+    EXPECT_TRUE(Exec("INSERT INTO yhxx(wxid,name,jf) VALUES('wxid_a','甲','90')"));
+    EXPECT_TRUE(Exec("INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) VALUES('wxid_a','90','90','转账充值','9','2026-01-01 10:00:00')"));
+    EXPECT_TRUE(Exec("INSERT INTO spxx(spid,spmc,spjg,zt) VALUES('1','月卡','30','开启')"));
+    EXPECT_TRUE(Exec("INSERT INTO kmxx(km,mr,zt) VALUES('TOVUaaaaaaaaaaaa','100','未使用')"));
+    EXPECT_TRUE(Exec("INSERT INTO 订单列表(微信id,订单名称,状态) VALUES('wxid_a','月卡','进行中')"));
   }
 };
 
@@ -96,7 +96,7 @@ TEST_F(WindowFaultTest, AWriteOnAHeldDatabaseSaysWhyChangesNothingAndWorksOnceIt
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.action);
     OpenWindow();
-    for (const char* table : {"yhxx", "kmxx", "spxx", "订单列表", "jfmx"}) Exec(std::string("DELETE FROM ") + table);
+    for (const char* table : {"yhxx", "kmxx", "spxx", "订单列表", "jfmx"}) EXPECT_TRUE(Exec(std::string("DELETE FROM ") + table));
     SeedShop();
     Page(c.page);
     Set("编辑框_商品id", "7");
