@@ -2,6 +2,8 @@
 // tovu.db held by another program in the middle of a write: a second
 // connection inside BEGIN EXCLUSIVE, so every statement of the plug-in on the
 // file waits its second and fails, as it would under a database browser.
+// With BEGIN IMMEDIATE the other program has only begun to write: reads still
+// go, every write waits its second and fails.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,9 +17,9 @@ inline constexpr char kHeldReason[] = "数据库正被其他程序占用（datab
 
 class HeldDatabase {
  public:
-  explicit HeldDatabase(const std::string& path) {
+  explicit HeldDatabase(const std::string& path, const char* begin = "BEGIN EXCLUSIVE") {
     EXPECT_TRUE(holder_.Open(path));
-    held_ = static_cast<bool>(holder_.Execute("BEGIN EXCLUSIVE"));
+    held_ = static_cast<bool>(holder_.Execute(begin));
     EXPECT_TRUE(held_) << holder_.ErrorText();
   }
   ~HeldDatabase() {

@@ -126,7 +126,7 @@ void AskAndAdjustPoints(PageContext& ctx, const std::string& wxid, const std::st
                 case PointsOutcome::WriteFailed:
                   break;
               }
-              Tell(ui, "积分调整失败，积分未改变：" + done.error);
+              Tell(ui, "积分调整失败，积分未改变：" + DbErrorOperatorText(done.failure));
             });
       });
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "points/books_check.h"
+#include "held_database.h"
 #include "points/points_book.h"
 #include "window_fixture.h"
 
@@ -85,6 +86,26 @@ TEST_F(OperatorToolsTest, AnAdjustmentChangesTheBalanceAndBooksItsReason) {
   Menu(kUsers, "调整积分");
   EXPECT_EQ(Rows(kUsers)[0][3], "0");
   EXPECT_EQ(CheckBooks().mismatched, 0);
+}
+
+// A write the database refuses after the balance was read and confirmed: the
+// operator reads why in their own words, not the database's English.
+TEST_F(OperatorToolsTest, AnAdjustmentTheDatabaseRefusesSaysWhyInTheOperatorsWords) {
+  SeedUsers();
+  const std::string before = Books();
+  Page(1);
+  Select(kUsers, 0);
+  {
+    test::HeldDatabase writing(dir_.File("tovu.db"), "BEGIN IMMEDIATE");
+    ui_->QueueAnswer(true, "+5");
+    ui_->QueueAnswer(true, "补偿");
+    ui_->QueueAnswer(true);
+    Menu(kUsers, "调整积分");
+    const std::vector<std::string> shown = Texts();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), std::string("积分调整失败，积分未改变：") + test::kHeldReason);
+  }
+  EXPECT_EQ(Books(), before);
 }
 
 // Each refusal is shown once, no later dialog opens, and nothing is written.
