@@ -62,7 +62,7 @@ int OnEventEnable() {
   static_cast<void>(OpenDatabase(dir));
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
-    RememberEnabledProducts();
+    RememberProducts();
   }
   // Results kept before a stop or a crash, in the order they came.
   KeptResultsAt(PluginMoment::Enabled);

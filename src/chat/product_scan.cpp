@@ -12,9 +12,9 @@
 namespace quorvel {
 namespace {
 
-// The enabled products as last read. While the file cannot be read they
-// still tell an order from a fulfilment account's result, so the user hears
-// why nothing happened and the result is kept rather than lost.
+// The products as last read, enabled and closed. While the file cannot be
+// read they still tell an order from a fulfilment account's result, so the
+// user hears why nothing happened and the result is kept rather than lost.
 std::vector<Product>& LastReadProducts() {
   static NeverDestroyed<std::vector<Product>> products;
   return products.Get();
@@ -57,9 +57,19 @@ OrderResult ResultOf(const PrivateMessage& m, const Product& product, bool succe
 // What each product's three tests find: an order, a result, or nothing.
 enum class Match { None, Order, Success, Failure };
 
+// Only an enabled product takes orders; a closed one still takes the results
+// of the orders placed before it was closed, which would otherwise stay in
+// progress with the users' points held.
+bool TakesOrders(const Product& product) { return product.status == kProductOn; }
+
+// The code of an order for the product: "" for a closed product.
+std::string OrderCode(const std::string& pagePath, const Product& product) {
+  return TakesOrders(product) ? getUrlParam(pagePath, product.codeParameter) : std::string();
+}
+
 Match MatchProduct(const PrivateMessage& m, const std::string& pagePath, const Product& product,
                    const std::string& code) {
-  if (Contains(pagePath, product.miniProgramMark) && !code.empty()) return Match::Order;
+  if (TakesOrders(product) && Contains(pagePath, product.miniProgramMark) && !code.empty()) return Match::Order;
   // An empty marker is none: every text contains it, and a failure taken for
   // a success would keep the user's points.
   if (m.senderWxid != product.fulfilmentWxid) return Match::None;
@@ -73,7 +83,7 @@ Match MatchProduct(const PrivateMessage& m, const std::string& pagePath, const P
 void ScanUnreadable(const PrivateMessage& m, const std::string& pagePath, const Settings& settings,
                     const std::string& reason) {
   for (const Product& product : LastReadProducts()) {
-    const std::string code = getUrlParam(pagePath, product.codeParameter);
+    const std::string code = OrderCode(pagePath, product);
     const Match match = MatchProduct(m, pagePath, product, code);
     if (match == Match::Order) {
       RefuseOrderUnwritable(m, code, product.name, reason);
@@ -92,22 +102,39 @@ void ScanUnreadable(const PrivateMessage& m, const std::string& pagePath, const 
   Host().AppendLogs("插件例子消息 | 商品读取失败，消息未处理：" + m.senderWxid + " 消息：" + m.text + " 原因：" + reason);
 }
 
+// No product took the message. A result for a product deleted since cannot be
+// taken (its orders may have been settled by hand meanwhile): the operator
+// reads which order it names and what to do.
+void LogResultOfDeletedProduct(const PrivateMessage& m) {
+  std::vector<Product> deleted;
+  if (!ListDeletedProducts(deleted)) return;  // nothing more is known of the message
+  for (auto product = deleted.rbegin(); product != deleted.rend(); ++product) {
+    const Match match = MatchProduct(m, "", *product, "");
+    if (match == Match::None) continue;
+    Host().AppendLogs("插件例子消息 | 订单结果未处理，商品已删除：" + std::string(match == Match::Success ? "成功" : "失败") +
+                      " 邀请码：" + ResultCode(m.text, *product) + " 商品：" + product->name +
+                      "，这笔订单如果还在进行中，请在订单列表中手动完成或手动退款");
+    return;
+  }
+}
+
 }  // namespace
 
 // A file that cannot be read now leaves the products as last read.
-void RememberEnabledProducts() { static_cast<void>(ListEnabledProducts(LastReadProducts())); }
+void RememberProducts() { static_cast<void>(ListProducts(LastReadProducts())); }
 
 void RunProductScan(const PrivateMessage& m, const Settings& settings) {
   const std::string pagePath = MiniProgramPagePath(m.text);
   std::vector<Product>& products = LastReadProducts();
-  const DbResult listed = ListEnabledProducts(products);
+  const DbResult listed = ListProducts(products);
   if (!listed) {
     ScanUnreadable(m, pagePath, settings, DbErrorLogText(listed.failure));
     return;
   }
   for (const Product& product : products) {
-    const std::string code = getUrlParam(pagePath, product.codeParameter);
-    Host().AppendJoinedLogs("邀请码" + code, "小程序分析值" + pagePath + "小程序标识" + product.miniProgramMark);
+    const std::string code = OrderCode(pagePath, product);
+    if (TakesOrders(product))
+      Host().AppendJoinedLogs("邀请码" + code, "小程序分析值" + pagePath + "小程序标识" + product.miniProgramMark);
     const Match match = MatchProduct(m, pagePath, product, code);
     if (match == Match::Order) {
       PlaceOrder(m, product, code, settings);
@@ -118,6 +145,7 @@ void RunProductScan(const PrivateMessage& m, const Settings& settings) {
       return;
     }
   }
+  LogResultOfDeletedProduct(m);
 }
 
 }  // namespace quorvel

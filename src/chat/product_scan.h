@@ -7,15 +7,17 @@
 
 namespace quorvel {
 
-// Visits the enabled products in table order, logging one line each, and
-// places the order or takes the result of the first product the message
-// belongs to. Call with PluginLock() held.
+// Visits the products in table order, logging one line for each enabled one,
+// and places the order or takes the result of the first product the message
+// belongs to: only an enabled product takes orders, a closed one still takes
+// results. A result for a product deleted since is logged for the operator.
+// Call with PluginLock() held.
 void RunProductScan(const PrivateMessage& message, const Settings& settings);
 
-// Reads the enabled products into the list kept for a file that cannot be
-// read later (at enable: a database held from then on still tells an order
-// from a result). Call with PluginLock() held.
-void RememberEnabledProducts();
+// Reads the products into the list kept for a file that cannot be read later
+// (at enable: a database held from then on still tells an order from a
+// result). Call with PluginLock() held.
+void RememberProducts();
 
 // Charges the price, records the code and the order, forwards the message and
 // confirms to the user.

@@ -35,10 +35,11 @@ Product ProductFromFields(const std::vector<std::string>& fields) {
   return p;
 }
 
-DbResult ListEnabledProducts(std::vector<Product>& products) {
+namespace {
+
+DbResult ReadProducts(const char* sql, const SqlParams& params, std::vector<Product>& products) {
   SqliteDataset ds;
-  if (!ds.Open("SELECT * FROM spxx WHERE zt=?", PluginDb(), {std::string(kProductOn)}) || !ds.First())
-    return ds.Failure();
+  if (!ds.Open(sql, PluginDb(), params) || !ds.First()) return ds.Failure();
   std::vector<Product> read;
   while (ds.Next()) {
     Product p;
@@ -48,6 +49,20 @@ DbResult ListEnabledProducts(std::vector<Product>& products) {
   if (ds.Failed()) return ds.Failure();
   products = std::move(read);
   return {};
+}
+
+}  // namespace
+
+DbResult ListEnabledProducts(std::vector<Product>& products) {
+  return ReadProducts("SELECT * FROM spxx WHERE zt=?", {std::string(kProductOn)}, products);
+}
+
+DbResult ListProducts(std::vector<Product>& products) {
+  return ReadProducts("SELECT * FROM spxx ORDER BY rowid", {}, products);
+}
+
+DbResult ListDeletedProducts(std::vector<Product>& products) {
+  return ReadProducts("SELECT * FROM scsp ORDER BY rowid", {}, products);
 }
 
 ProductAdded AddProduct(const Product& product) {
@@ -83,7 +98,18 @@ DbResult SetProductStatus(const std::string& id, const std::string& status) {
   return PluginDb().Execute("UPDATE spxx SET zt=? WHERE spid=?", {status, id});
 }
 
-DbResult DeleteProduct(const std::string& id) { return PluginDb().Execute("DELETE FROM spxx WHERE spid=?", {id}); }
+DbResult DeleteProduct(const std::string& id) {
+  SqliteDB& db = PluginDb();
+  Transaction tx(db);
+  if (!tx.Active()) return DbResult{tx.Failure()};
+  DbResult done = db.Execute(
+      "INSERT INTO scsp(spid,spmc,spjg,xcxbs,yqmcs,cgbs,sbbs,yqmz,yqmy,wxid,zt) "
+      "SELECT spid,spmc,spjg,xcxbs,yqmcs,cgbs,sbbs,yqmz,yqmy,wxid,zt FROM spxx WHERE spid=? ORDER BY rowid",
+      {id});
+  if (done) done = db.Execute("DELETE FROM spxx WHERE spid=?", {id});
+  if (done) done = tx.Commit();
+  return done;
+}
 
 ListQuery ProductsList() {
   return {"SELECT spid,spmc,spjg,xcxbs,yqmcs,cgbs,sbbs,yqmz,yqmy,wxid,zt FROM spxx ORDER BY rowid", {},

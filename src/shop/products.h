@@ -9,7 +9,7 @@
 namespace quorvel {
 
 // A product's status, as stored: only an enabled product is on the menu and
-// takes orders and results.
+// takes orders; a closed one still takes the results of its orders.
 inline constexpr char kProductOn[] = "开启";
 inline constexpr char kProductOff[] = "关闭";
 
@@ -37,6 +37,10 @@ Product ProductFromFields(const std::vector<std::string>& fields);
 // The enabled products in table order; the failure when they could not be
 // read (`products` is then untouched).
 DbResult ListEnabledProducts(std::vector<Product>& products);
+// Every product, enabled or closed, in table order; as above.
+DbResult ListProducts(std::vector<Product>& products);
+// The products deleted since, oldest deletion first; as above.
+DbResult ListDeletedProducts(std::vector<Product>& products);
 
 struct [[nodiscard]] ProductAdded {
   enum class Kind { Added, IdInUse, Failed } kind = Kind::Failed;
@@ -49,6 +53,8 @@ struct [[nodiscard]] ProductAdded {
 ProductAdded AddProduct(const Product& product);
 
 DbResult SetProductStatus(const std::string& id, const std::string& status);
+// Removes every product of the id, keeping each as it was among the deleted
+// ones, in one transaction.
 DbResult DeleteProduct(const std::string& id);
 
 // The products list: every column in table order.

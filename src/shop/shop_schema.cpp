@@ -15,6 +15,10 @@ const char kOrderCodeIndex[] = "CREATE INDEX IF NOT EXISTS idx_order_code ON 订
 const char kOrderRobotsTable[] =
     "CREATE TABLE IF NOT EXISTS ddjqr(ddid INTEGER PRIMARY KEY,yqm TEXT,wxid TEXT,jqr TEXT)";
 
+const char kDeletedProductsTable[] =
+    "CREATE TABLE IF NOT EXISTS scsp(spid TEXT,spmc TEXT,spjg TEXT,xcxbs TEXT,yqmcs TEXT,cgbs TEXT,sbbs TEXT,yqmz TEXT,"
+    "yqmy TEXT,wxid TEXT,zt TEXT)";
+
 namespace {
 
 // The figures' indexes: the orders by their time text and by status, each
@@ -32,12 +36,14 @@ const char* const kOrderFigureIndexes[2] = {
 DatabaseSchema ShopTablesSchema() {
   DatabaseSchema schema;
   schema.create = {kCardKeysTable,  kProductsTable,         kOrdersTable,           kCardKeysIndex,
-                   kOrderCodeIndex, kOrderFigureIndexes[0], kOrderFigureIndexes[1], kOrderRobotsTable};
+                   kOrderCodeIndex, kOrderFigureIndexes[0], kOrderFigureIndexes[1], kOrderRobotsTable,
+                   kDeletedProductsTable};
   schema.upgrades = {
       WhenTableExists("kmxx", {kCardKeysIndex}),
       WhenTableExists("订单列表", {kOrderCodeIndex}),
       WhenTableExists("订单列表", {kOrderFigureIndexes[0], kOrderFigureIndexes[1]}),
       WhenTableExists("订单列表", {kOrderRobotsTable}),
+      WhenTableExists("spxx", {kDeletedProductsTable}),
   };
   return schema;
 }

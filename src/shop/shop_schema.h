@@ -20,6 +20,11 @@ extern const char kOrderCodeIndex[];
 // any age at open.
 extern const char kOrderRobotsTable[];
 
+// The products deleted since, as they were: a result their fulfilment account
+// sends later for an order still in progress is then told to the operator
+// instead of passing unseen. Added to a file of any age at open.
+extern const char kDeletedProductsTable[];
+
 DatabaseSchema ShopTablesSchema();
 
 }  // namespace quorvel

@@ -60,6 +60,43 @@ TEST_F(ProductsTest, OnlyEnabledProductsInTableOrder) {
   EXPECT_EQ(Enabled(), std::vector<std::string>{"9"});
 }
 
+// Chat scans every product, closed ones for results only; a deleted product
+// is kept as it was, so a late result of its orders can still be told apart.
+TEST_F(ProductsTest, TheScanReadsEveryProductAndADeletedOneIsKeptAsItWas) {
+  for (const Product& p : {Sample("2"), Sample("9", kProductOff), Sample("1")})
+    ASSERT_EQ(Add(p).kind, ProductAdded::Kind::Added);
+  // An older file may hold one id twice: both go, both are kept.
+  ASSERT_TRUE(Exec("INSERT INTO spxx SELECT * FROM spxx WHERE spid='1'"));
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  std::vector<Product> all;
+  ASSERT_TRUE(ListProducts(all));
+  std::vector<std::string> ids;
+  for (const Product& p : all) ids.push_back(p.id + p.status);
+  EXPECT_EQ(ids, (std::vector<std::string>{"2开启", "9关闭", "1开启", "1开启"}));
+
+  ASSERT_TRUE(SetProductStatus("1", kProductOff));
+  ASSERT_TRUE(DeleteProduct("1"));
+  ASSERT_TRUE(DeleteProduct("2"));
+  ASSERT_TRUE(DeleteProduct("none"));
+  EXPECT_EQ(Rows("SELECT spid FROM spxx"), std::vector<std::string>{"9"});
+  std::vector<Product> deleted;
+  ASSERT_TRUE(ListDeletedProducts(deleted));
+  ASSERT_EQ(deleted.size(), 3u);
+  EXPECT_EQ(deleted[0].id + deleted[0].status + deleted[0].fulfilmentWxid + deleted[0].successMark, "1关闭wxid_f成功");
+  EXPECT_EQ(deleted[2].id + deleted[2].name, "2名称2");
+}
+
+// A delete the database refuses halfway leaves the product where it was and
+// keeps no copy of it.
+TEST_F(ProductsTest, ARefusedDeleteKeepsTheProductAndNoCopy) {
+  ASSERT_EQ(Add(Sample("1")).kind, ProductAdded::Kind::Added);
+  ASSERT_TRUE(Exec("CREATE TRIGGER refuse BEFORE DELETE ON spxx BEGIN SELECT RAISE(ABORT,'refused'); END"));
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  EXPECT_FALSE(DeleteProduct("1"));
+  EXPECT_EQ(Rows("SELECT spid FROM spxx"), std::vector<std::string>{"1"});
+  EXPECT_EQ(Rows("SELECT count(*) FROM scsp"), std::vector<std::string>{"0"});
+}
+
 TEST_F(ProductsTest, AnIdInUseIsNotAddedTwice) {
   ASSERT_EQ(Add(Sample("1")).kind, ProductAdded::Kind::Added);
   EXPECT_EQ(Add(Sample("1", kProductOff)).kind, ProductAdded::Kind::IdInUse);

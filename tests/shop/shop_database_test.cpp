@@ -97,7 +97,7 @@ TEST_F(DatabaseTest, ANewFileGetsTheFourTablesTheLedgerAndTheIndexes) {
   };
   for (const auto& [table, columns] : tables)
     EXPECT_EQ(Rows("SELECT name||' '||type FROM pragma_table_info(?) ORDER BY cid", {table}), columns) << table;
-  EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", {}), "ddjqr,jfmx,kmxx,spxx,yhxx,订单列表");
+  EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", {}), "ddjqr,jfmx,kmxx,scsp,spxx,yhxx,订单列表");
   EXPECT_EQ(Rows("SELECT m.name||' '||m.tbl_name||'('||i.name||')' FROM sqlite_master m, pragma_index_info(m.name) i "
                  "WHERE m.type='index' ORDER BY m.name",
                  {}),
@@ -140,8 +140,9 @@ TEST_F(DatabaseTest, AnExistingFileGainsTheIndexesAndTheLedgerWithOpeningRows) {
   EXPECT_EQ(text("SELECT group_concat(wxid||jf) FROM yhxx"), "u5,u7,w１２");
   EXPECT_TRUE(OpenDatabase(ConfigDir()));  // a second open changes nothing
   sqlite3* h = PluginDb().Handle();
-  // The five tables with the robots of the orders, and nine indexes.
-  EXPECT_EQ(Raw(h, "SELECT count(*) FROM sqlite_master"), "15");
+  // The five tables with the robots of the orders and the deleted products,
+  // and nine indexes.
+  EXPECT_EQ(Raw(h, "SELECT count(*) FROM sqlite_master"), "16");
   EXPECT_EQ(Raw(h, "SELECT count(*) FROM jfmx"), "3");
 }
 
@@ -208,7 +209,7 @@ TEST_F(DatabaseTest, AFileThatCannotBeOpenedOrCheckedSaysSoInTheLog) {
   EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master WHERE name='jfmx'"), "0");
   // Once the file is free the next open adds what it lacks.
   EXPECT_EQ(OpenDatabase(ConfigDir()).outcome, DatabaseOpened::Outcome::Opened);
-  EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master"), "15");
+  EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master"), "16");
 }
 
 TEST_F(DatabaseTest, ChineseConfigDirectory) {
