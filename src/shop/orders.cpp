@@ -73,6 +73,15 @@ Lookup FindOrderRobot(const StoredOrder& order, std::string& robotWxid) {
   return found;
 }
 
+DbResult CountOrdersInProgressOf(const std::string& name, int64_t& count) {
+  SqliteDataset ds;
+  if (!ds.Open("SELECT count(*) FROM 订单列表 WHERE 状态=? AND 订单名称=?", PluginDb(),
+               {std::string(kOrderInProgress), name}))
+    return ds.Failure();
+  if (ds.NextRow() != Lookup::Found || !ds.ReadField(1, count)) return ds.Failure();
+  return {};
+}
+
 ListQuery OrdersList() { return {std::string(kListColumns) + " ORDER BY rowid", {}, kListColumnCount}; }
 
 ListQuery OrdersListOfStatus(const std::string& status) {

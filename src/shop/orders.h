@@ -46,6 +46,10 @@ DbResult AddOrder(const std::string& wxid, const std::string& nickname, const st
 // kept their robot.
 Lookup FindOrderRobot(const StoredOrder& order, std::string& robotWxid);
 
+// How many orders of the product `name` (订单名称, the one link an order
+// keeps to its product) are in progress.
+DbResult CountOrdersInProgressOf(const std::string& name, int64_t& count);
+
 // The orders list: 微信id, 微信昵称, 订单名称, 订单价格, 邀请码, 状态, 时间
 // and last the rowid, the key of each row, in table order. Every order, those
 // of one status, or the first `limit` whose code, wxid or nickname holds

@@ -54,7 +54,7 @@ DbResult ReadProducts(const char* sql, const SqlParams& params, std::vector<Prod
 }  // namespace
 
 DbResult ListEnabledProducts(std::vector<Product>& products) {
-  return ReadProducts("SELECT * FROM spxx WHERE zt=?", {std::string(kProductOn)}, products);
+  return ReadProducts("SELECT * FROM spxx WHERE zt=? ORDER BY rowid", {std::string(kProductOn)}, products);
 }
 
 DbResult ListProducts(std::vector<Product>& products) {
@@ -92,6 +92,107 @@ ProductAdded AddProduct(const Product& product) {
   if (!written) return failed(written.failure);
   added.kind = ProductAdded::Kind::Added;
   return added;
+}
+
+namespace {
+
+// The rowid of the first product whose every field is as `shown`: Missing
+// when there is none.
+Lookup FindShownProduct(const Product& shown, int64_t& rowid) {
+  std::string where;
+  SqlParams values;
+  for (const ProductColumn& column : kColumns) {
+    // A NULL column is shown as "".
+    where += std::string(where.empty() ? "" : " AND ") + "IFNULL(" + column.name + ",'')=?";
+    values.emplace_back(shown.*column.field);
+  }
+  SqliteDataset ds;
+  if (!ds.Open("SELECT rowid FROM spxx WHERE " + where + " ORDER BY rowid LIMIT 1", PluginDb(), values))
+    return Lookup(ds.Failure());
+  const Lookup found = ds.NextRow();
+  if (found == Lookup::Found && !ds.ReadField(1, rowid)) return Lookup(ds.Failure());
+  return found;
+}
+
+}  // namespace
+
+ProductChanged ChangeProduct(const Product& shown, const Product& changed) {
+  ProductChanged outcome;
+  const auto failed = [&](const DbError& failure) {
+    outcome.failure = failure;
+    return outcome;
+  };
+  SqliteDB& db = PluginDb();
+  Transaction tx(db);
+  if (!tx.Active()) return failed(tx.Failure());
+  int64_t rowid = 0;
+  const Lookup found = FindShownProduct(shown, rowid);
+  if (found == Lookup::Failed) return failed(found.failure);
+  if (found == Lookup::Missing) {
+    outcome.kind = ProductChanged::Kind::Gone;
+    return outcome;
+  }
+  SqliteDataset other;
+  if (!other.Open("SELECT 1 FROM spxx WHERE spid=? AND rowid<>? LIMIT 1", db, {changed.id, rowid}))
+    return failed(other.Failure());
+  const Lookup taken = other.NextRow();
+  if (taken == Lookup::Failed) return failed(taken.failure);
+  other.Close();
+  if (taken == Lookup::Found) {
+    outcome.kind = ProductChanged::Kind::IdInUse;
+    return outcome;
+  }
+  SqlParams values;
+  for (const ProductColumn& column : kColumns) values.emplace_back(changed.*column.field);
+  values.emplace_back(rowid);
+  DbResult written = db.Execute("UPDATE spxx SET spid=?,spmc=?,spjg=?,xcxbs=?,yqmcs=?,cgbs=?,sbbs=?,yqmz=?,yqmy=?,wxid=?,"
+                                "zt=? WHERE rowid=?",
+                                values);
+  if (written) written = tx.Commit();
+  if (!written) return failed(written.failure);
+  outcome.kind = ProductChanged::Kind::Changed;
+  return outcome;
+}
+
+ProductMoved MoveProduct(const Product& shown, ProductMove move) {
+  ProductMoved outcome;
+  const auto failed = [&](const DbError& failure) {
+    outcome.failure = failure;
+    return outcome;
+  };
+  SqliteDB& db = PluginDb();
+  Transaction tx(db);
+  if (!tx.Active()) return failed(tx.Failure());
+  int64_t rowid = 0;
+  const Lookup found = FindShownProduct(shown, rowid);
+  if (found == Lookup::Failed) return failed(found.failure);
+  if (found == Lookup::Missing) {
+    outcome.kind = ProductMoved::Kind::Gone;
+    return outcome;
+  }
+  SqliteDataset next;
+  const bool up = move == ProductMove::Up;
+  if (!next.Open(up ? "SELECT rowid FROM spxx WHERE rowid<? ORDER BY rowid DESC LIMIT 1"
+                    : "SELECT rowid FROM spxx WHERE rowid>? ORDER BY rowid LIMIT 1",
+                 db, {rowid}))
+    return failed(next.Failure());
+  const Lookup neighbour = next.NextRow();
+  int64_t other = 0;
+  if (neighbour == Lookup::Found && !next.ReadField(1, other)) return failed(next.Failure());
+  if (neighbour == Lookup::Failed) return failed(neighbour.failure);
+  next.Close();
+  if (neighbour == Lookup::Missing) {
+    outcome.kind = ProductMoved::Kind::AtEnd;
+    return outcome;
+  }
+  // The two rows trade places by their rowids, through one no row has.
+  DbResult written = db.Execute("UPDATE spxx SET rowid=(SELECT max(rowid)+1 FROM spxx) WHERE rowid=?", {rowid});
+  if (written) written = db.Execute("UPDATE spxx SET rowid=? WHERE rowid=?", {rowid, other});
+  if (written) written = db.Execute("UPDATE spxx SET rowid=? WHERE rowid=(SELECT max(rowid) FROM spxx)", {other});
+  if (written) written = tx.Commit();
+  if (!written) return failed(written.failure);
+  outcome.kind = ProductMoved::Kind::Moved;
+  return outcome;
 }
 
 DbResult SetProductStatus(const std::string& id, const std::string& status) {

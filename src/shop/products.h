@@ -57,6 +57,27 @@ DbResult SetProductStatus(const std::string& id, const std::string& status);
 // ones, in one transaction.
 DbResult DeleteProduct(const std::string& id);
 
+// The operator's change of a product: `changed` written over the product
+// shown as `shown` (every field as the list showed it; the first such row in
+// the list's order), every field at once, in one transaction. Gone when no
+// product is so any more (changed or deleted since), IdInUse when another
+// product has the new id.
+struct [[nodiscard]] ProductChanged {
+  enum class Kind { Changed, Gone, IdInUse, Failed } kind = Kind::Failed;
+  DbError failure;  // Failed: the database's, taken at the failing call
+};
+ProductChanged ChangeProduct(const Product& shown, const Product& changed);
+
+// The list's order is the order in which chat matches a message against the
+// products, and the order it is kept in (the rows' own order, so spxx keeps
+// its columns). Moves the product shown as `shown` one place up or down.
+enum class ProductMove { Up, Down };
+struct [[nodiscard]] ProductMoved {
+  enum class Kind { Moved, AtEnd, Gone, Failed } kind = Kind::Failed;
+  DbError failure;
+};
+ProductMoved MoveProduct(const Product& shown, ProductMove move);
+
 // The products list: every column in table order.
 ListQuery ProductsList();
 

@@ -228,11 +228,13 @@ int Screenshots(const std::string& directory) {
   }
 
   // The card-key menu, opened by a real right click on the list, with its
-  // "删除操作" submenu open; the users' and the orders' menus as they open.
+  // "删除操作" submenu open; the users', the orders' and the products' menus
+  // as they open.
   ok = CaptureMenu(ui, window, "超级列表框_卡密", 3, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT},
                    directory + "/menu-card-keys.png") && ok;
   ok = CaptureMenu(ui, window, "超级列表框_用户", 1, {}, directory + "/menu-users.png") && ok;
   ok = CaptureMenu(ui, window, "超级列表框_订单", 4, {}, directory + "/menu-orders.png") && ok;
+  ok = CaptureMenu(ui, window, "超级列表框_商品", 2, {}, directory + "/menu-products.png") && ok;
   Pump(300);
 
   ui.OperateSelectPage(2);

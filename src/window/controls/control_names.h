@@ -50,6 +50,7 @@ inline constexpr char kCodeLeftBox[] = "编辑框_邀请码左";
 inline constexpr char kCodeRightBox[] = "编辑框_邀请码右";
 inline constexpr char kFulfilmentWxidBox[] = "编辑框_对接wxid";
 inline constexpr char kAddProductButton[] = "按钮_添加商品";
+inline constexpr char kSaveProductButton[] = "按钮_保存修改";
 
 // Page 3, "卡密信息".
 inline constexpr char kCardKeysList[] = "超级列表框_卡密";

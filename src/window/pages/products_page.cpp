@@ -1,7 +1,9 @@
 #include "window/pages/products_page.h"
 
+#include "shop/orders.h"
 #include "shop/products.h"
 #include "storage/db_error.h"
+#include "storage/sqlite_db.h"
 #include "window/controls/control_names.h"
 #include "window/pages/product_config_line.h"
 #include "window/pages/table_rows.h"
@@ -48,9 +50,32 @@ void AddOnWorker(PageContext& ctx, const Product& product) {
   });
 }
 
+// The product a list row shows, every field as shown.
+Product ShownProduct(const ListRow& row) {
+  return ProductFromFields(std::vector<std::string>(row.begin() + col::products::kId,
+                                                    row.begin() + col::products::kStatus + 1));
+}
+
+// What recognises the results of the orders already placed: changed, those
+// orders' results may go unrecognised.
+bool ResultRecognitionDiffers(const Product& a, const Product& b) {
+  return a.successMark != b.successMark || a.failureMark != b.failureMark || a.codeLeft != b.codeLeft ||
+         a.codeRight != b.codeRight || a.fulfilmentWxid != b.fulfilmentWxid;
+}
+
+const char kNotChanged[] = "修改商品失败，商品未更改：";
+const char kNotMoved[] = "移动商品失败，顺序未改变：";
+const char kShownGone[] = "这个商品已被修改或删除，请点“刷新商品”后重新选择。";
+
+// The orders in progress a change would concern, counted on a worker.
+struct InProgress {
+  DbResult counted;
+  int64_t count = 0;
+};
+
 const PageTable<ProductsPage>& ProductsTable() {
   static const PageTable<ProductsPage> table = {
-      {{ctl::kAddProductButton, &ProductsPage::Add}},
+      {{ctl::kAddProductButton, &ProductsPage::Add}, {ctl::kSaveProductButton, &ProductsPage::SaveChanges}},
       {},
       {{"商品菜单",
         ctl::kProductsList,
@@ -58,7 +83,10 @@ const PageTable<ProductsPage>& ProductsTable() {
          {"一键配置", &ProductsPage::Import},
          {"复制配置", &ProductsPage::Copy},
          {"刷新商品", &ProductsPage::Refresh},
-         {"删除商品", &ProductsPage::Delete}}}},
+         {"删除商品", &ProductsPage::Delete},
+         {"修改商品", &ProductsPage::Edit},
+         {"上移", &ProductsPage::MoveUp},
+         {"下移", &ProductsPage::MoveDown}}}},
   };
   return table;
 }
@@ -107,7 +135,8 @@ PageLayout ProductsPage::Layout() {
       LayoutControl(ctl::kCodeRightBox, K::Edit, g, "", 529, 51, 80, 22),
       LayoutControl("透明标签10", K::Label, g, "对接wxid：", 613, 54),
       LayoutControl(ctl::kFulfilmentWxidBox, K::Edit, g, "", 680, 51, 136, 22),
-      LayoutControl(ctl::kAddProductButton, K::Button, g, "添加商品", 832, 33, 76, 28),
+      LayoutControl(ctl::kAddProductButton, K::Button, g, "添加商品", 832, 14, 76, 26),
+      LayoutControl(ctl::kSaveProductButton, K::Button, g, "保存修改", 832, 46, 76, 26),
   }, MenuSpecs(ProductsTable())};
   return layout;
 }
@@ -172,6 +201,122 @@ void ProductsPage::Copy() {
 
 void ProductsPage::Refresh() {
   if (ctx_.ui.SelectedRow(ctl::kProductsList) >= 0) Fill();
+}
+
+void ProductsPage::Edit() {
+  std::optional<ListRow> row = SelectedListRow(ctx_.ui, ctl::kProductsList, col::products::kCount);
+  if (!row) {
+    Tell(ctx_.ui, "请选择要修改的商品。");
+    return;
+  }
+  editing_ = ShownProduct(*row);
+  for (size_t i = 0; i < std::size(kFormBoxes); ++i) ctx_.ui.SetText(kFormBoxes[i], (*row)[col::products::kId + i]);
+}
+
+void ProductsPage::SaveChanges() {
+  if (!editing_) {
+    Tell(ctx_.ui, "请先选中商品并点“修改商品”。");
+    return;
+  }
+  std::vector<std::string> fields;
+  for (const char* box : kFormBoxes) fields.push_back(ctx_.ui.Text(box));
+  fields.push_back(editing_->status);  // 开启/关闭 switches it
+  const Product shown = *editing_;
+  const Product changed = ProductFromFields(fields);
+  if (!ResultRecognitionDiffers(shown, changed)) {
+    WriteChanges(shown, changed);
+    return;
+  }
+  // Orders already placed keep their price and code; only how their results
+  // are recognised may change under them.
+  WorkThenShow(
+      ctx_,
+      [name = shown.name] {
+        std::lock_guard<std::recursive_mutex> lock(PluginLock());
+        InProgress orders;
+        orders.counted = CountOrdersInProgressOf(name, orders.count);
+        return orders;
+      },
+      [this, shown, changed](InProgress orders) {
+        if (!orders.counted) {
+          Tell(ctx_.ui, "读取数据库失败，商品未更改：" + DbErrorOperatorText(orders.counted.failure));
+          return;
+        }
+        if (orders.count > 0 &&
+            !ctx_.ui.ShowMessage(kNoticeTitle,
+                                 "这个商品有" + std::to_string(orders.count) +
+                                     "个订单正在进行中。改了成功标识、失败标识、邀请码左右或对接wxid后，"
+                                     "这些订单的结果可能认不出来，只能在订单列表里手动完成或手动退款。\r\n确定要保存修改吗？",
+                                 MessageButtons::OkCancel))
+          return;
+        WriteChanges(shown, changed);
+      });
+}
+
+void ProductsPage::WriteChanges(const Product& shown, const Product& changed) {
+  WorkThenShow(
+      ctx_,
+      [shown, changed] {
+        ProductChanged::Kind kind = ProductChanged::Kind::Failed;
+        WriteOutcome outcome = WriteThenRead(
+            [&] {
+              const ProductChanged done = ChangeProduct(shown, changed);
+              kind = done.kind;
+              switch (done.kind) {
+                case ProductChanged::Kind::Changed: return WriteResult();
+                case ProductChanged::Kind::Gone: return WriteResult::Refused(kShownGone);
+                case ProductChanged::Kind::IdInUse: return WriteResult::Refused("商品ID已存在：" + changed.id);
+                case ProductChanged::Kind::Failed: break;
+              }
+              return WriteResult(done.failure);
+            },
+            ReadProducts);
+        return std::make_pair(kind, std::move(outcome));
+      },
+      [this, changed](std::pair<ProductChanged::Kind, WriteOutcome> done) {
+        // The next save goes over the product as it now is.
+        if (done.first == ProductChanged::Kind::Changed) editing_ = changed;
+        ShowWriteOutcome(ctx_.ui, ctl::kProductsList, kNotChanged, std::move(done.second));
+      });
+}
+
+void ProductsPage::MoveUp() { Move(ProductMove::Up); }
+void ProductsPage::MoveDown() { Move(ProductMove::Down); }
+
+void ProductsPage::Move(ProductMove move) {
+  const int at = ctx_.ui.SelectedRow(ctl::kProductsList);
+  std::optional<ListRow> row = SelectedListRow(ctx_.ui, ctl::kProductsList, col::products::kCount);
+  if (!row) {
+    Tell(ctx_.ui, "请选择要移动的商品。");
+    return;
+  }
+  WorkThenShow(
+      ctx_,
+      [shown = ShownProduct(*row), move] {
+        ProductMoved::Kind kind = ProductMoved::Kind::Failed;
+        WriteOutcome outcome = WriteThenRead(
+            [&] {
+              const ProductMoved done = MoveProduct(shown, move);
+              kind = done.kind;
+              switch (done.kind) {
+                case ProductMoved::Kind::Moved: return WriteResult();
+                case ProductMoved::Kind::AtEnd:
+                  return WriteResult::Refused(move == ProductMove::Up ? "这个商品已经在最前面了。"
+                                                                      : "这个商品已经在最后面了。");
+                case ProductMoved::Kind::Gone: return WriteResult::Refused(kShownGone);
+                case ProductMoved::Kind::Failed: break;
+              }
+              return WriteResult(done.failure);
+            },
+            ReadProducts);
+        return std::make_pair(kind, std::move(outcome));
+      },
+      [this, at, move](std::pair<ProductMoved::Kind, WriteOutcome> done) {
+        const bool moved = done.first == ProductMoved::Kind::Moved && done.second.read.ok;
+        ShowWriteOutcome(ctx_.ui, ctl::kProductsList, kNotMoved, std::move(done.second));
+        // The moved product stays selected, so a second click moves it again.
+        if (moved) ctx_.ui.SetSelectedRow(ctl::kProductsList, move == ProductMove::Up ? at - 1 : at + 1);
+      });
 }
 
 void ProductsPage::Delete() {
