@@ -107,8 +107,7 @@ void ReplyToday(const PrivateMessage& m) {
     return;
   }
   const PeriodFigures& t = figures.today;
-  const LocalDateTime date{now.year, now.month, now.day};
-  AnswerOperator(m, "今日统计（" + TimeText(date) + "）：\r\n新用户：" + std::to_string(newUsers) +
+  AnswerOperator(m, "今日统计：\r\n新用户：" + std::to_string(newUsers) +
                "\r\n转账收入：" + YuanText(t.transferFen) + "元\r\n卡密积分：" + std::to_string(t.cardKeyPoints) +
                "\r\n订单：" + std::to_string(t.orders) + "（已完成" + std::to_string(t.completed) + "，已失败" +
                std::to_string(t.failed) + "，进行中" + std::to_string(t.inProgress) + "）\r\n扣除积分：" +

@@ -313,7 +313,7 @@ TEST_F(AdminCommandsTest, TodaysFiguresAreTheStatisticsWindowsTodayRow) {
   Order("wxid_u1", "T1", "2026年3月10日8时");
   Order("wxid_u1", "T2", "2026年3月10日9时", kOrderCompleted);
   EXPECT_EQ(Admin("今日统计"),
-            "今日统计（2026年3月10日）：\r\n新用户：2\r\n转账收入：2.05元\r\n卡密积分：0\r\n订单：2（已完成1，已失败0，进行中1）"
+            "今日统计：\r\n新用户：2\r\n转账收入：2.05元\r\n卡密积分：0\r\n订单：2（已完成1，已失败0，进行中1）"
             "\r\n扣除积分：0，退还积分：0\r\n用户数：2，积分余额合计：100");
 }
 
