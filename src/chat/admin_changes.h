@@ -4,7 +4,7 @@
 // read afresh then. Call with PluginLock() held.
 #include <string>
 
-#include "chat/admin_commands.h"
+#include "chat/admin_command_parse.h"
 #include "chat/admin_confirmation.h"
 #include "chat/private_message.h"
 #include "settings/settings.h"
