@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "chat/admin_commands.h"
 #include "chat/card_key_recharge.h"
 #include "chat/product_menu.h"
 #include "chat/product_scan.h"
@@ -48,6 +49,9 @@ void DispatchPrivateMessage(const PrivateMessage& m) {
   const Settings settings = GlobalSettings();
   const std::string& text = m.text;
 
+  // The operator's commands come before everything; from anyone else the
+  // same words are ordinary text.
+  if (HandleAdminMessage(m, settings)) return;
   if (SwitchOn("关键词拉群") && text == settings.groupKeyword) {
     Host().InviteInGroup(m.robotWxid, settings.groupId, m.senderWxid);
     return;

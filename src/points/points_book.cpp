@@ -180,6 +180,25 @@ PointsChange AdjustPoints(const std::string& wxid, int64_t change, const std::st
                 static_cast<double>(change), newBalance, kLedgerManual, reason);
 }
 
+PointsChange CreateUserWithCredit(const std::string& wxid, const std::string& nickname, int64_t points,
+                                  const std::string& reason) {
+  if (points <= 0 || !CreditFits(0, points)) return Change(PointsOutcome::OverLimit);
+  SqliteDB& db = PluginDb();
+  Transaction tx(db);
+  if (!tx.Active()) return WriteFailedChange(tx.Failure());
+  Account account;
+  const Lookup found = FindAccount(db, wxid, account);
+  if (found == Lookup::Failed) return WriteFailedChange(found.failure);
+  if (found == Lookup::Found) {
+    PointsChange exists = Change(PointsOutcome::Exists);
+    exists.balance = account.balance;
+    return exists;
+  }
+  const std::string balance = NumberText(static_cast<double>(points));
+  return Finish(db, tx, "INSERT INTO yhxx(wxid,name,jf) VALUES(?,?,?)", {wxid, nickname, balance}, wxid,
+                static_cast<double>(points), balance, kLedgerManual, reason);
+}
+
 PointsChange DeleteUser(const std::string& wxid) {
   SqliteDB& db = PluginDb();
   Transaction tx(db);

@@ -7,6 +7,7 @@
 // Call with PluginLock() held. Each operation takes a Transaction guard of its
 // own, which joins the caller's when one is open (the caller then commits the
 // whole) and commits by itself otherwise.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -32,7 +33,11 @@ enum class [[nodiscard]] PointsOutcome {
   OverLimit,    // the balance would pass 2147483647
   WriteFailed,  // no database, or a write failed: nothing was changed
   Stale,        // the balance is no longer the one the operator confirmed
+  Exists,       // a new user was asked for, and the wxid has a row already
 };
+
+// The longest reason of an operator's adjustment the ledger keeps, in characters.
+inline constexpr size_t kMaxAdjustReasonChars = 50;
 
 // What a change did: its outcome, the balance text written, and for
 // WriteFailed what the database said, taken at the failing call.
@@ -84,6 +89,13 @@ PointsOutcome AdjustedBalance(const std::string& balance, int64_t change, std::s
 // still `confirmedBalance`, the one the operator was shown.
 PointsChange AdjustPoints(const std::string& wxid, int64_t change, const std::string& reason,
                           const std::string& confirmedBalance);
+
+// A user the operator credits before any top-up: a new row with `points`
+// as its balance and a first ledger row "手动调整" keeping the reason.
+// Refused as Exists (nothing written; `balance` holds the balance now) when
+// the wxid has a row, as OverLimit for a credit outside 1..2147483647.
+PointsChange CreateUserWithCredit(const std::string& wxid, const std::string& nickname, int64_t points,
+                                  const std::string& reason);
 
 // Whether a credit keeps the balance within the 32-bit range balances are read
 // back in. A credit may land exactly on 2147483647. A balance already at the

@@ -106,6 +106,22 @@ DbResult ListCardKeysToExport(const std::string& faceValue, const std::string& s
   return {};
 }
 
+DbResult CountUnusedCardKeys(std::vector<UnusedCardKeys>& perFaceValue) {
+  SqliteDataset ds;
+  if (!ds.Open("SELECT mr,count(*) FROM kmxx WHERE zt=? GROUP BY mr ORDER BY CAST(mr AS REAL),mr", PluginDb(),
+               {std::string(kCardKeyUnused)}))
+    return ds.Failure();
+  std::vector<UnusedCardKeys> read;
+  while (ds.Next()) {
+    UnusedCardKeys keys;
+    if (!(ds.ReadField(1, keys.faceValue) && ds.ReadField(2, keys.count))) return UnexplainedError();
+    read.push_back(std::move(keys));
+  }
+  if (ds.Failed()) return ds.Failure();
+  perFaceValue = std::move(read);
+  return {};
+}
+
 DbResult DeleteCardKeysOfStatus(const std::string& status) {
   return PluginDb().Execute("DELETE FROM kmxx WHERE zt=?", {status});
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The card keys: every statement on kmxx is here. Call with PluginLock() held.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,6 +54,14 @@ NewCardKeys StoreNewCardKeys(const std::string& faceValue, const std::vector<std
 // The keys of the face value in the status, in table order, to be exported;
 // the failure when they could not be read (`keys` then untouched).
 DbResult ListCardKeysToExport(const std::string& faceValue, const std::string& status, std::vector<std::string>& keys);
+
+struct UnusedCardKeys {
+  std::string faceValue;  // mr, as stored
+  int64_t count = 0;
+};
+
+// The unused keys counted by face value, the smallest value first.
+DbResult CountUnusedCardKeys(std::vector<UnusedCardKeys>& perFaceValue);
 
 DbResult DeleteCardKeysOfStatus(const std::string& status);
 

@@ -41,6 +41,46 @@ Lookup FindOrderById(int64_t rowid, StoredOrder& order) {
   return FindOrder("SELECT rowid,* FROM 订单列表 WHERE rowid=?", {rowid}, order);
 }
 
+DbResult OrdersWhere(const std::string& where, const SqlParams& params, const std::string& orderBy, size_t limit,
+                     std::vector<StoredOrder>& orders) {
+  SqlParams bound = params;
+  bound.emplace_back(static_cast<int64_t>(limit));
+  SqliteDataset ds;
+  if (!ds.Open("SELECT rowid,* FROM 订单列表 WHERE " + where + " ORDER BY " + orderBy + " LIMIT ?", PluginDb(), bound))
+    return ds.Failure();
+  std::vector<StoredOrder> read;
+  while (ds.Next()) {
+    StoredOrder order;
+    OrderRow& r = order.row;
+    if (!(ds.ReadField(1, order.rowid) && ds.ReadField(2, r.wxid) && ds.ReadField(3, r.nickname) &&
+          ds.ReadField(4, r.name) && ds.ReadField(5, r.price) && ds.ReadField(6, r.code) &&
+          ds.ReadField(7, r.status) && ds.ReadField(8, r.time)))
+      return UnexplainedError();
+    read.push_back(std::move(order));
+  }
+  if (ds.Failed()) return ds.Failure();
+  orders = std::move(read);
+  return {};
+}
+
+DbResult CountOrdersWhere(const std::string& where, const SqlParams& params, int64_t& count) {
+  SqliteDataset ds;
+  if (!ds.Open("SELECT count(*) FROM 订单列表 WHERE " + where, PluginDb(), params) || !ds.Next() ||
+      !ds.ReadField(1, count))
+    return ds.Failed() ? ds.Failure() : UnexplainedError();
+  return {};
+}
+
+DbResult OrdersWithCode(const std::string& code, size_t limit, std::vector<StoredOrder>& orders, int64_t& total) {
+  const DbResult counted = CountOrdersWhere("邀请码=?", {code}, total);
+  if (!counted) return counted;
+  return OrdersWhere("邀请码=?", {code}, "rowid", limit, orders);
+}
+
+DbResult OrdersInProgressWithCode(const std::string& code, size_t limit, std::vector<StoredOrder>& orders) {
+  return OrdersWhere("邀请码=? AND 状态=?", {code, std::string(kOrderInProgress)}, "rowid", limit, orders);
+}
+
 DbResult SetOrderStatus(int64_t rowid, const char* status) {
   return PluginDb().Execute("UPDATE 订单列表 SET 状态=? WHERE rowid=?", {std::string(status), rowid});
 }

@@ -3,6 +3,7 @@
 // held.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "storage/db_error.h"
 #include "storage/list_query.h"
@@ -34,6 +35,19 @@ Lookup FindOrderInProgress(const std::string& code, StoredOrder& order);
 Lookup FindLatestOrder(const std::string& code, StoredOrder& order);
 // That very order.
 Lookup FindOrderById(int64_t rowid, StoredOrder& order);
+
+// The orders holding the code, oldest first: the first `limit` of them, and
+// how many there are in all.
+DbResult OrdersWithCode(const std::string& code, size_t limit, std::vector<StoredOrder>& orders, int64_t& total);
+// Those of them still in progress, oldest first, at most `limit`.
+DbResult OrdersInProgressWithCode(const std::string& code, size_t limit, std::vector<StoredOrder>& orders);
+
+// The orders `where` (made here in shop) picks, in `orderBy`'s order, at most
+// `limit` of them.
+DbResult OrdersWhere(const std::string& where, const SqlParams& params, const std::string& orderBy, size_t limit,
+                     std::vector<StoredOrder>& orders);
+// How many orders `where` picks.
+DbResult CountOrdersWhere(const std::string& where, const SqlParams& params, int64_t& count);
 
 DbResult SetOrderStatus(int64_t rowid, const char* status);
 

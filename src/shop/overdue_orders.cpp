@@ -53,6 +53,14 @@ DbResult CountOverdueOrders(const LocalDateTime& now, int hours, int64_t& count)
   return {};
 }
 
+DbResult OldestOverdueOrders(const LocalDateTime& now, int hours, size_t limit, std::vector<StoredOrder>& orders,
+                             int64_t& total) {
+  const DbResult counted = CountOverdueOrders(now, hours, total);
+  if (!counted) return counted;
+  const OrderCondition c = OverdueOrdersCondition(now, hours);
+  return OrdersWhere(c.where, c.params, "time_text_seconds(时间),rowid", limit, orders);
+}
+
 std::string OverdueOrdersNoticeAtEnable(const LocalDateTime& now) {
   watchedDay = DayNumber(now);
   return Notice(now);

@@ -6,11 +6,13 @@
 // makes no order overdue.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "storage/db_error.h"
 #include "storage/list_query.h"
 #include "storage/sql_value.h"
+#include "shop/orders.h"
 
 namespace quorvel {
 
@@ -31,6 +33,11 @@ ListQuery OverdueOrdersList(const LocalDateTime& now, int hours);
 // How many there are, with PluginLock() held; the failure when they could not
 // be counted (no database, a file held by another program).
 DbResult CountOverdueOrders(const LocalDateTime& now, int hours, int64_t& count);
+
+// The first `limit` of them, the longest waiting first, and how many there
+// are in all. With PluginLock() held.
+DbResult OldestOverdueOrders(const LocalDateTime& now, int hours, size_t limit, std::vector<StoredOrder>& orders,
+                             int64_t& total);
 
 // The log line at enable and on the first event of each new local day, with
 // the hours of the settings file: "" when no order is overdue, a line saying

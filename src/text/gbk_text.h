@@ -19,6 +19,13 @@ inline size_t GbkCharLength(std::string_view text, size_t pos) {
   return IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
 }
 
+// How many characters the text holds (a reason's length as the operator counts it).
+inline size_t GbkCharCount(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) ++count;
+  return count;
+}
+
 // ASCII letters to lower case; every other byte as it is.
 constexpr char FoldAsciiCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -196,6 +196,25 @@ TEST_F(PointsBookTest, RefusedAdjustmentsWriteNothing) {
   EXPECT_EQ(CheckBooks().mismatched, 0);
 }
 
+// The operator credits a wxid that never topped up: the user's row and a
+// first ledger row "手动调整" with the reason, so the books hold from the start.
+TEST_F(PointsBookTest, AUserCreatedByTheOperatorStartsWithItsCreditBooked) {
+  EXPECT_EQ(Written(CreateUserWithCredit("new", "", 100, "聊天：补偿")), "100");
+  EXPECT_EQ(Balances(), "new|100|");
+  EXPECT_EQ(Ledger(), "new|100|100|手动调整|聊天：补偿");
+  EXPECT_EQ(BooksLogLine(CheckBooks()), "插件例子消息 | 积分对账：1个用户，全部相符");
+
+  const std::string before = Balances() + " / " + Ledger();
+  const PointsChange again = CreateUserWithCredit("new", "", 5, "r");
+  EXPECT_EQ(again.outcome, PointsOutcome::Exists);
+  EXPECT_EQ(again.balance, "100");
+  EXPECT_EQ(CreateUserWithCredit("other", "", 0, "r").outcome, PointsOutcome::OverLimit);
+  EXPECT_EQ(CreateUserWithCredit("other", "", 2147483648, "r").outcome, PointsOutcome::OverLimit);
+  EXPECT_EQ(Balances() + " / " + Ledger(), before);
+  EXPECT_EQ(Written(CreateUserWithCredit("top", "", 2147483647, "r")), "2147483647");
+  EXPECT_EQ(CheckBooks().mismatched, 0);
+}
+
 TEST_F(PointsBookTest, ABalanceIsNotChangedWhenItsLedgerRowCannotBeWritten) {
   ASSERT_EQ(CreditPoints("u1", "A", 100, "100", kLedgerTransfer, "1").outcome, PointsOutcome::Done);
   ASSERT_TRUE(PluginDb().Execute("ALTER TABLE jfmx RENAME TO jfmx_away"));

@@ -14,12 +14,6 @@ namespace {
 
 const char kTitle[] = "调整积分";
 
-size_t GbkChars(const std::string& text) {
-  size_t count = 0;
-  for (size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) ++count;
-  return count;
-}
-
 // The stored balance, read afresh: the list is only a snapshot.
 Lookup CurrentBalance(const std::string& wxid, std::string& balance) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
@@ -55,7 +49,7 @@ bool AskReason(Controls& ui, std::string& reason) {
     Tell(ui, "调整原因不能为空，请写明为什么调整积分。");
     return false;
   }
-  const size_t chars = GbkChars(reason);
+  const size_t chars = GbkCharCount(reason);
   if (chars > kMaxAdjustReasonChars) {
     Tell(ui, "调整原因最多50个字，现在有" + std::to_string(chars) + "个字。");
     return false;
@@ -124,6 +118,7 @@ void AskAndAdjustPoints(PageContext& ctx, const std::string& wxid, const std::st
                   Tell(ui, RangeRefusal(done.outcome, before));
                   return;
                 case PointsOutcome::WriteFailed:
+                case PointsOutcome::Exists:  // only a new user is refused so
                   break;
               }
               Tell(ui, "积分调整失败，积分未改变：" + DbErrorOperatorText(done.failure));

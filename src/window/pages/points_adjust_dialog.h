@@ -11,9 +11,6 @@
 
 namespace quorvel {
 
-// The longest reason kept in the ledger, in characters.
-inline constexpr size_t kMaxAdjustReasonChars = 50;
-
 // Asks for and applies an adjustment of the user's points; `adjusted` runs
 // on the window's thread once the balance changed (the ledger holds the
 // change and its reason).
