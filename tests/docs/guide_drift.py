@@ -8,12 +8,13 @@ The guide marks every name it takes from the code:
   <code class="key">订单超时小时</code>       a cfg.ini key
   <span class="caption">保存配置</span>       a caption the window shows (page, button, label, column, item)
   <code class="ph">【邀请码】</code>          a placeholder of a reply text
+  <code class="cmd">卡密库存</code>          a word the operator sends the robot
   <code class="file">tovu.db</code>          a file or folder name the plug-in writes
   <q class="log">…</q>                       a line of the host's log
   <q class="reply">…</q>                     a text a chat user receives
   <q class="msg">…</q>                       a text the window shows
 
-Names (control, menu, key, caption, ph) must each be a whole string literal
+Names (control, menu, key, caption, ph, cmd) must each be a whole string literal
 somewhere in src/; a file name must be part of one. A text (log, reply, msg)
 is split at every element inside it (<var> for what varies, <br> for a line
 break, any other tag) and each piece must be part of one string literal
@@ -30,7 +31,7 @@ import os
 import re
 import sys
 
-NAME_KINDS = ("control", "menu", "key", "caption", "ph")
+NAME_KINDS = ("control", "menu", "key", "caption", "ph", "cmd")
 PART_KINDS = ("file",)
 TEXT_KINDS = ("log", "reply", "msg")
 KINDS = NAME_KINDS + PART_KINDS + TEXT_KINDS

@@ -65,6 +65,7 @@ class ChangedCopies(unittest.TestCase):
          '<span class="caption">载入默认设置</span>', "载入默认设置"),
         ("placeholder misspelt", '<code class="ph">【剩余积分】</code>', '<code class="ph">【余额积分】</code>',
          "【余额积分】"),
+        ("command word changed", '<code class="cmd">卡密库存</code>', '<code class="cmd">库存卡密</code>', "库存卡密"),
         ("file name changed", '<code class="file">tovu-kept-results.txt</code>',
          '<code class="file">tovu-kept.txt</code>', "tovu-kept.txt"),
         ("log line reworded", '<q class="log">插件例子消息 | 自动备份失败：<var>原因</var></q>',

@@ -101,6 +101,7 @@ void CardKeysPage::Shown() {
 }
 
 void CardKeysPage::Fill() {
+  query_.reset();
   Controls& ui = ctx_.ui;
   ctx_.workers.Start([&ui] { PostListRead(ui, ctl::kCardKeysList, ReadAllKeys()); });
 }
@@ -151,6 +152,7 @@ void CardKeysPage::Generate() {
 void CardKeysPage::Query() {
   ListQuery query;
   if (!CardKeyQuery(ctx_.ui.ComboIndex(ctl::kCardKeyStatusBox), ctx_.ui.Text(ctl::kCardKeyQueryFaceValueBox), query)) return;
+  query_ = query;
   Controls& ui = ctx_.ui;
   // A query that cannot run leaves the list as it is, and says why.
   ctx_.workers.Start([&ui, query] { PostListRead(ui, ctl::kCardKeysList, ReadKeys(query)); });
@@ -161,8 +163,14 @@ void CardKeysPage::DeleteUnused() { DeleteByStatus(kUnused); }
 void CardKeysPage::ExportUsed() { Export(kUsed); }
 void CardKeysPage::ExportUnused() { Export(kUnused); }
 
+// The list read again as it is shown: every key, or those of the last query.
 void CardKeysPage::Refresh() {
-  if (ctx_.ui.SelectedRow(ctl::kCardKeysList) >= 0) Fill();
+  if (!query_) {
+    Fill();
+    return;
+  }
+  Controls& ui = ctx_.ui;
+  ctx_.workers.Start([&ui, query = *query_] { PostListRead(ui, ctl::kCardKeysList, ReadKeys(query)); });
 }
 
 void CardKeysPage::CopyKey() {

@@ -1,9 +1,9 @@
 #pragma once
 // Page 3, "卡密信息": card keys of table kmxx, the generator and query forms
 // and the popup menu "卡密菜单".
+#include <optional>
 #include <string>
 
-#include "storage/list_query.h"
 #include "storage/list_query.h"
 #include "window/pages/page.h"
 #include "window/pages/page_context.h"
@@ -47,6 +47,9 @@ class CardKeysPage : public Page {
   void Export(const std::string& status);
 
   PageContext& ctx_;
+  // The query "查询卡密" last ran ("刷新卡密" reads the list as shown); none
+  // while the list shows every key.
+  std::optional<ListQuery> query_;
 };
 
 }  // namespace quorvel

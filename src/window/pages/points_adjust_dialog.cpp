@@ -41,8 +41,8 @@ bool AskChange(Controls& ui, const std::string& user, const std::string& balance
   return true;
 }
 
-bool AskReason(Controls& ui, std::string& reason) {
-  std::optional<std::string> typed = ui.AskInput(kTitle, "请输入调整原因（必填，最多50个字）：", "");
+bool AskReason(Controls& ui, std::string& reason, const char* title = kTitle) {
+  std::optional<std::string> typed = ui.AskInput(title, "请输入调整原因（必填，最多50个字）：", "");
   if (!typed) return false;
   reason = TrimTypedText(*typed);
   if (reason.empty()) {
@@ -55,6 +55,12 @@ bool AskReason(Controls& ui, std::string& reason) {
     return false;
   }
   return true;
+}
+
+const char kNewUserTitle[] = "给新用户加积分";
+
+std::string WriteFailedText(const PointsChange& done) {
+  return "积分调整失败，积分未改变：" + DbErrorOperatorText(done.failure);
 }
 
 }  // namespace
@@ -121,8 +127,64 @@ void AskAndAdjustPoints(PageContext& ctx, const std::string& wxid, const std::st
                 case PointsOutcome::Exists:  // only a new user is refused so
                   break;
               }
-              Tell(ui, "积分调整失败，积分未改变：" + DbErrorOperatorText(done.failure));
+              Tell(ui, WriteFailedText(done));
             });
+      });
+}
+
+void AskAndCreditNewUser(PageContext& ctx, std::function<void()> credited) {
+  Controls& ui = ctx.ui;
+  std::optional<std::string> typed = ui.AskInput(kNewUserTitle, "请输入新用户的微信id：", "");
+  if (!typed) return;
+  const std::string wxid = TrimTypedText(*typed);
+  if (wxid.empty()) {
+    Tell(ui, "微信id不能为空。");
+    return;
+  }
+  typed = ui.AskInput(kNewUserTitle, "请输入昵称（可以不填）：", "");
+  if (!typed) return;
+  const std::string nickname = TrimTypedText(*typed);
+  typed = ui.AskInput(kNewUserTitle, "请输入要加的积分（正整数，例如100）：", "");
+  if (!typed) return;
+  int64_t points = 0;
+  if (!WholeNumberText(*typed, points) || points <= 0) {
+    Tell(ui, "要加的积分必须是正整数，例如100。");
+    return;
+  }
+  if (points > 2147483647) {
+    Tell(ui, "积分不能超过2147483647。");
+    return;
+  }
+  std::string reason;
+  if (!AskReason(ui, reason, kNewUserTitle)) return;
+  const std::string user = nickname.empty() ? wxid : wxid + "（" + nickname + "）";
+  if (!ui.ShowMessage(kNoticeTitle,
+                      "确定要新建这个用户并加积分吗？\r\n用户：" + user + "\r\n积分：" + std::to_string(points) +
+                          "\r\n原因：" + reason,
+                      MessageButtons::OkCancel))
+    return;
+  WorkThenShow(
+      ctx,
+      [wxid, nickname, points, reason] {
+        std::lock_guard<std::recursive_mutex> lock(PluginLock());
+        return CreateUserWithCredit(wxid, nickname, points, reason);
+      },
+      [&ui, wxid, credited](PointsChange done) {
+        switch (done.outcome) {
+          case PointsOutcome::Done:
+            credited();
+            return;
+          case PointsOutcome::Exists:
+            Tell(ui, "微信id为" + wxid + "的用户已经有了（当前积分" + done.balance +
+                         "），积分未调整。请在用户列表中选中他，用“调整积分”。");
+            return;
+          case PointsOutcome::OverLimit:
+            Tell(ui, "积分不能超过2147483647。");
+            return;
+          default:
+            break;
+        }
+        Tell(ui, WriteFailedText(done));
       });
 }
 

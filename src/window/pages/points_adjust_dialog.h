@@ -17,4 +17,12 @@ namespace quorvel {
 void AskAndAdjustPoints(PageContext& ctx, const std::string& wxid, const std::string& nickname,
                         std::function<void()> adjusted);
 
+// "给新用户加积分": a user who never topped up (a complaint of points that
+// never arrived) credited by hand. The wxid, the nickname (may be empty), the
+// points and the reason are asked, then a confirmation; the user is created
+// with that credit as the first row of their ledger. A wxid that has a row is
+// refused with a pointer to 调整积分. `credited` runs on the window's thread
+// once the user is there.
+void AskAndCreditNewUser(PageContext& ctx, std::function<void()> credited);
+
 }  // namespace quorvel

@@ -199,9 +199,7 @@ void ProductsPage::Copy() {
   ctx_.ui.ShowMessage(kNoticeTitle, "复制成功", MessageButtons::Ok);
 }
 
-void ProductsPage::Refresh() {
-  if (ctx_.ui.SelectedRow(ctl::kProductsList) >= 0) Fill();
-}
+void ProductsPage::Refresh() { Fill(); }
 
 void ProductsPage::Edit() {
   std::optional<ListRow> row = SelectedListRow(ctx_.ui, ctl::kProductsList, col::products::kCount);

@@ -45,6 +45,7 @@ const PageTable<UsersPage>& UsersTable() {
          {"删除用户", &UsersPage::Delete},
          {"积分明细", &UsersPage::ShowLedger},
          {"调整积分", &UsersPage::AdjustPoints},
+         {"给新用户加积分", &UsersPage::CreditNewUser},
          {"查找用户", &UsersPage::Search}}}},
   };
   return table;
@@ -77,10 +78,10 @@ void UsersPage::Fill() {
                });
 }
 
-// With a search in effect the list may be empty, and there would be no row
-// to select: the refresh then shows every user all the same.
+// The list read again as it is shown: every user, or those of the search.
 void UsersPage::Refresh() {
-  if (ctx_.ui.SelectedRow(ctl::kUsersList) >= 0 || !search_.empty()) Fill();
+  WorkThenShow(ctx_, [search = search_] { return ReadUsers(search); },
+               [this](ListRead read) { ShowListRead(ctx_.ui, ctl::kUsersList, std::move(read)); });
 }
 
 void UsersPage::Delete() {
@@ -130,6 +131,14 @@ void UsersPage::Search() {
 }
 
 void UsersPage::ShowLedger() { ledger_.ShowSelectedUser(); }
+
+// The new user is shown at once: the list is read again as it is shown.
+void UsersPage::CreditNewUser() {
+  AskAndCreditNewUser(ctx_, [this] {
+    WorkThenShow(ctx_, [search = search_] { return ReadUsers(search); },
+                 [this](ListRead read) { ShowListRead(ctx_.ui, ctl::kUsersList, std::move(read)); });
+  });
+}
 
 void UsersPage::AdjustPoints() {
   const int selected = ctx_.ui.SelectedRow(ctl::kUsersList);

@@ -29,6 +29,8 @@ class UsersPage : public Page {
   // "调整积分" for the selected user; the list and an open ledger of that
   // user then show the new balance.
   void AdjustPoints();
+  // "给新用户加积分": a user who never topped up, created with a first credit.
+  void CreditNewUser();
 
  private:
   PageContext& ctx_;

@@ -291,15 +291,22 @@ TEST_F(CardKeysPageTest, CopyPutsExactlyTheKeyOnTheClipboard) {
   EXPECT_EQ(ui_->Clipboard(), "TOVU100key2");
 }
 
-TEST_F(CardKeysPageTest, RefreshNeedsASelectionAndReplacesAQueryResult) {
+// 刷新卡密 reads the list again as it is shown, with or without a selection:
+// the last query's keys, or every key.
+TEST_F(CardKeysPageTest, RefreshReadsTheListAsItIsShown) {
   SeedKeys();
   Query(1, "0");
   EXPECT_EQ(Rows(kList).size(), 2u);
+  EXPECT_TRUE(Exec("UPDATE kmxx SET zt='已使用' WHERE km='TOVU50key1'"));
   Menu(kList, "刷新卡密");
-  EXPECT_EQ(Rows(kList).size(), 2u);
+  EXPECT_EQ(Rows(kList).size(), 3u);
   Select(kList, 0);
   Menu(kList, "刷新卡密");
-  EXPECT_EQ(Rows(kList).size(), 7u);
+  EXPECT_EQ(Rows(kList).size(), 3u);
+  Query(0, "0");
+  EXPECT_TRUE(Exec("DELETE FROM kmxx WHERE km='TOVUspaced'"));
+  Menu(kList, "刷新卡密");
+  EXPECT_EQ(Rows(kList).size(), 6u);
 }
 
 }  // namespace

@@ -108,6 +108,62 @@ TEST_F(OperatorToolsTest, AnAdjustmentTheDatabaseRefusesSaysWhyInTheOperatorsWor
   EXPECT_EQ(Books(), before);
 }
 
+// A user who never topped up is credited by hand: created with the credit as
+// the first row of their ledger, shown in the list at once.
+TEST_F(OperatorToolsTest, ANewUserIsCreatedWithTheCreditAsTheFirstLedgerRow) {
+  SeedUsers();
+  Page(1);
+  for (const char* answer : {" wxid_new ", "新客", "30", "转账没到账补发"}) ui_->QueueAnswer(true, answer);
+  ui_->QueueAnswer(true);
+  Menu(kUsers, "给新用户加积分");
+  std::vector<UiReport> shown = ui_->TakeShown();
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[0].title, "给新用户加积分");
+  EXPECT_EQ(shown[0].text, "请输入新用户的微信id：");
+  EXPECT_EQ(shown[3].text, kAskReason);
+  EXPECT_EQ(shown[4].text, "确定要新建这个用户并加积分吗？\r\n用户：wxid_new（新客）\r\n积分：30\r\n原因：转账没到账补发");
+  EXPECT_EQ(Wxids(), (std::vector<std::string>{"wxid_Alice01", "wxid_bob", "wxid_c%_1", "wxid_new"}));
+  EXPECT_EQ(Column("SELECT name||'|'||jf FROM yhxx WHERE wxid='wxid_new'"), std::vector<std::string>{"新客|30"});
+  EXPECT_EQ(Column("SELECT bd||'|'||ye||'|'||lx||'|'||gl FROM jfmx WHERE wxid='wxid_new'"),
+            std::vector<std::string>{"30|30|手动调整|转账没到账补发"});
+  EXPECT_EQ(CheckBooks().mismatched, 0);
+}
+
+// Every refusal says why and writes nothing; a wxid that is a user already
+// points to 调整积分.
+TEST_F(OperatorToolsTest, ANewUserCreditRefusesWhatItMust) {
+  SeedUsers();
+  Page(1);
+  const std::string before = Books();
+  struct Case {
+    const char* name;
+    std::vector<UiAnswer> answers;
+    const char* last;  // the last thing shown
+  };
+  const Case cases[] = {
+      {"an empty wxid", {{true, " 　"}}, "微信id不能为空。"},
+      {"points not a number", {{true, "wxid_x"}, {true, ""}, {true, "十"}}, "要加的积分必须是正整数，例如100。"},
+      {"no points", {{true, "wxid_x"}, {true, ""}, {true, "0"}}, "要加的积分必须是正整数，例如100。"},
+      {"points taken away", {{true, "wxid_x"}, {true, ""}, {true, "-5"}}, "要加的积分必须是正整数，例如100。"},
+      {"past the limit", {{true, "wxid_x"}, {true, ""}, {true, "2147483648"}}, "积分不能超过2147483647。"},
+      {"no reason", {{true, "wxid_x"}, {true, ""}, {true, "5"}, {true, ""}}, "调整原因不能为空，请写明为什么调整积分。"},
+      {"a user already",
+       {{true, "wxid_Alice01"}, {true, ""}, {true, "5"}, {true, "补发"}, {true, ""}},
+       "微信id为wxid_Alice01的用户已经有了（当前积分100），积分未调整。请在用户列表中选中他，用“调整积分”。"},
+      {"cancelled", {{true, "wxid_x"}, {true, ""}, {true, "5"}, {true, "补发"}, {false, ""}},
+       "确定要新建这个用户并加积分吗？\r\n用户：wxid_x\r\n积分：5\r\n原因：补发"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const UiAnswer& a : c.answers) ui_->QueueAnswer(a.ok, a.text);
+    Menu(kUsers, "给新用户加积分");
+    const std::vector<std::string> shown = Texts();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), c.last);
+    EXPECT_EQ(Books(), before);
+  }
+}
+
 // Each refusal is shown once, no later dialog opens, and nothing is written.
 TEST_F(OperatorToolsTest, EveryRefusalIsToldAndChangesNothing) {
   SeedUsers();
@@ -215,7 +271,7 @@ TEST_F(OperatorToolsTest, FindUsersByAPartOfTheWxidOrNickname) {
   }
 }
 
-TEST_F(OperatorToolsTest, AFindThatMatchesNothingSaysSoAndRefreshShowsEveryoneAgain) {
+TEST_F(OperatorToolsTest, AFindThatMatchesNothingSaysSoAndAnEmptyFindShowsEveryoneAgain) {
   SeedUsers();
   Page(1);
   ui_->QueueAnswer(true, "nobody");
@@ -224,8 +280,12 @@ TEST_F(OperatorToolsTest, AFindThatMatchesNothingSaysSoAndRefreshShowsEveryoneAg
   std::vector<UiReport> shown = ui_->TakeShown();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].text, "没有找到微信id或昵称含有“nobody”的用户。");
-  // No row to select, and still the refresh lists every user.
+  // The refresh reads the list as shown: the search still finds no one.
+  EXPECT_TRUE(ui_->TakeShown().empty());
   Menu(kUsers, "刷新用户");
+  EXPECT_TRUE(Rows(kUsers).empty());
+  ui_->QueueAnswer(true, " ");
+  Menu(kUsers, "查找用户");
   EXPECT_EQ(Wxids().size(), 3u);
 
   // A search is kept while the operator works in it, and offered again.

@@ -77,7 +77,6 @@ TEST_F(ProductsPageTest, MenuItemsWithoutASelection) {
   for (const NoSelectionCase& c : {NoSelectionCase{"开启/关闭", "请选择要关闭的商品。"},
                                    NoSelectionCase{"复制配置", "请选择要复制的配置。"},
                                    NoSelectionCase{"删除商品", "请选择要删除的商品。"},
-                                   NoSelectionCase{"刷新商品", ""},
                                    NoSelectionCase{"修改商品", "请选择要修改的商品。"},
                                    NoSelectionCase{"上移", "请选择要移动的商品。"},
                                    NoSelectionCase{"下移", "请选择要移动的商品。"}}) {
@@ -95,6 +94,10 @@ TEST_F(ProductsPageTest, MenuItemsWithoutASelection) {
     EXPECT_EQ(Rows(kList)[0][2], "名称A") << c.item << " must not refill the list";
   }
   EXPECT_EQ(Statuses(), (std::vector<std::string>{"开启"}));
+  // 刷新商品 needs no selection: it reads the list again.
+  Menu(kList, "刷新商品");
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(Rows(kList)[0][2], "changed");
 }
 
 TEST_F(ProductsPageTest, SwitchFollowsTheListedStatus) {

@@ -31,9 +31,10 @@ TEST_F(UsersPageTest, MenuWithoutASelection) {
   SeedUsers();
   Page(1);
   EXPECT_TRUE(Exec("DELETE FROM yhxx WHERE wxid='wxid_b'"));
-  Menu(kUsers, "刷新用户");
-  EXPECT_EQ(Rows(kUsers).size(), 3u);
+  Menu(kUsers, "刷新用户");  // needs no selection
+  EXPECT_EQ(Rows(kUsers).size(), 2u);
   EXPECT_TRUE(ui_->TakeShown().empty());
+  EXPECT_TRUE(Exec("DELETE FROM yhxx WHERE wxid='wxid_a'"));
   Menu(kUsers, "删除用户");
   std::vector<UiReport> shown = ui_->TakeShown();
   ASSERT_EQ(shown.size(), 1u);
@@ -41,7 +42,7 @@ TEST_F(UsersPageTest, MenuWithoutASelection) {
   EXPECT_EQ(shown[0].buttons, MessageButtons::Ok);
   Select(kUsers, 0);
   Menu(kUsers, "刷新用户");
-  EXPECT_EQ(Rows(kUsers).size(), 2u);
+  EXPECT_EQ(Rows(kUsers).size(), 0u);
 }
 
 TEST_F(UsersPageTest, DeleteRemovesEveryRowOfTheAccountOnlyOnOk) {
