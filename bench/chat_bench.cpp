@@ -65,6 +65,7 @@ void BM_BalanceQueryEvent(benchmark::State& state) {
   for (auto _ : state) {
     OnAnyEvent();
     OnEventFriendMsg("wxid_bot", 1, UserId(Pick(n++, rows)), "n", "查询", "m");
+    OnEventDone();
   }
 }
 
