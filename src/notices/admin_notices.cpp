@@ -75,7 +75,10 @@ size_t Index(Problem problem) { return static_cast<size_t>(problem); }
 bool AdminNoticesOn(std::string* adminId) {
   if (ReadSetting(kAdminNoticesKey) == "假") return false;
   std::string id = ReadSetting("管理员id");
-  if (id.empty()) return false;
+  // Notices are the operator's alone: a group's id gets none.
+  const std::string group = "@chatroom";
+  if (id.empty() || (id.size() >= group.size() && id.compare(id.size() - group.size(), group.size(), group) == 0))
+    return false;
   if (adminId) *adminId = std::move(id);
   return true;
 }

@@ -32,7 +32,8 @@ enum class Problem {
   Books,            // the books check at enable found mismatches or could not read
 };
 
-// The switch and 管理员id, read afresh from cfg.ini; the id when on.
+// The switch and 管理员id, read afresh from cfg.ini; the id when on. An id
+// of a group (…@chatroom) is no operator: notices never go to a group.
 bool AdminNoticesOn(std::string* adminId = nullptr);
 
 // A one-off notice, through `robotWxid`, or "" for the robot that last spoke.

@@ -157,7 +157,8 @@ TEST_F(AdminNoticesTest, NoticesWaitForARobotAtMostTwenty) {
 // With the switch off or no 管理员id nothing goes and nothing waits: turned
 // on again, the operator gets only what comes after.
 TEST_F(AdminNoticesTest, TheSwitchOffOrNoAdminIdSendsNothingAndKeepsNothing) {
-  const char* configs[] = {"管理员id=wxid_admin\r\n通知管理员=假\r\n", "管理员id=\r\n通知管理员=真\r\n", ""};
+  const char* configs[] = {"管理员id=wxid_admin\r\n通知管理员=假\r\n", "管理员id=\r\n通知管理员=真\r\n", "",
+                           "管理员id=888@chatroom\r\n"};
   for (const char* config : configs) {
     SCOPED_TRACE(config);
     WriteConfig(config);
