@@ -71,12 +71,8 @@ std::string Notice(const LocalDateTime& now) {
   if (!counted)
     return "插件例子消息 | 超时订单检查未完成，数据库不可读 原因：" + DbErrorLogText(counted.failure);
   nextCheck = LocalSeconds(now) + kCheckEverySeconds;
-  if (count == 0) {
-    TellOperator(0, hours, now, true);
-    return "";
-  }
   TellOperator(count, hours, now, true);
-  return LogLine(count, hours);
+  return count == 0 ? "" : LogLine(count, hours);
 }
 
 }  // namespace
