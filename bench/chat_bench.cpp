@@ -27,6 +27,7 @@
 
 #include "platform/config_dir.h"
 #include "shop/shop_database.h"
+#include "boundary/events.h"
 #include "chat/dispatcher.h"
 #include "payments/transfer_topup.h"
 #include "platform/code_page.h"
@@ -52,6 +53,20 @@ void BM_BalanceQuery(benchmark::State& state) {
   if (!UseShop(rows)) return state.SkipWithError("no shop");
   int64_t n = 0;
   for (auto _ : state) DispatchPrivateMessage(Message(UserId(Pick(n++, rows)), "查询"));
+}
+
+// The same query as the host delivers it: the work every event does before
+// its handler and after it (kept results, backups, the day, the notices for
+// the operator), which a message that raises no notice must not make dearer.
+void BM_BalanceQueryEvent(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  if (!UseShop(rows)) return state.SkipWithError("no shop");
+  int64_t n = 0;
+  for (auto _ : state) {
+    OnAnyEvent();
+    OnEventFriendMsg("wxid_bot", 1, UserId(Pick(n++, rows)), "n", "查询", "m");
+    OnEventDone();
+  }
 }
 
 void BM_CardKeyRedemption(benchmark::State& state) {
@@ -267,6 +282,7 @@ void BM_BooksCheck(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BalanceQuery)->Arg(kSmall)->Arg(kLarge);
+BENCHMARK(BM_BalanceQueryEvent)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(BM_CardKeyRedemption)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(BM_Order)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(BM_OrderResult)->Arg(kSmall)->Arg(kLarge);

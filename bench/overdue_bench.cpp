@@ -120,6 +120,16 @@ void EveryOrderInProgress(benchmark::State& state) {
     state.SkipWithError("the orders could not be set in progress");
 }
 
+// The count the events take every five minutes for the operator's notice:
+// through the index on (状态,时间), the orders in progress and no others.
+void Count(benchmark::State& state) {
+  if (!Data().Ok()) return state.SkipWithError("the shop file could not be built");
+  int64_t count = 0;
+  for (auto _ : state) count = Overdue();
+  if (count <= 0) state.SkipWithError("no overdue orders counted");
+  state.counters["overdue"] = static_cast<double>(count);
+}
+
 void BM_AllOrders(benchmark::State& state) { Choose(state, 0); }
 void BM_InProgress(benchmark::State& state) { Choose(state, 1); }
 void BM_Overdue(benchmark::State& state) { Choose(state, 4); }
@@ -129,14 +139,18 @@ void BM_AllInProgress_InProgress(benchmark::State& state) {
   Choose(state, 1);
 }
 void BM_AllInProgress_Overdue(benchmark::State& state) { Choose(state, 4); }
+void BM_OverdueCount(benchmark::State& state) { Count(state); }
+void BM_AllInProgress_OverdueCount(benchmark::State& state) { Count(state); }
 
 // In this order: the last three run on the file the update leaves.
 #define OVERDUE_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)
 OVERDUE_BENCH(BM_AllOrders);
 OVERDUE_BENCH(BM_InProgress);
 OVERDUE_BENCH(BM_Overdue);
+OVERDUE_BENCH(BM_OverdueCount);
 OVERDUE_BENCH(BM_AllInProgress_InProgress);
 OVERDUE_BENCH(BM_AllInProgress_Overdue);
+OVERDUE_BENCH(BM_AllInProgress_OverdueCount);
 OVERDUE_BENCH(BM_AllInProgress_AllOrders);
 
 int Summarise(const Recorder& r) {

@@ -29,13 +29,15 @@ class HostRecorder {
   // the plug-in passed them; the calls are forgotten.
   std::vector<std::vector<std::string>> Take(const std::string& api) {
     std::lock_guard<std::mutex> lock(mutex_);
+    // The other calls are kept whole, arguments and all, for a later take.
     std::vector<std::vector<std::string>> calls;
     std::vector<std::pair<std::string, std::vector<std::string>>> kept;
     for (auto& call : calls_) {
-      if (call.first == api)
+      if (call.first == api) {
         calls.push_back(std::move(call.second));
-      else
+      } else {
         kept.push_back(std::move(call));
+      }
     }
     calls_ = std::move(kept);
     return calls;

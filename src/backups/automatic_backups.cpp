@@ -37,7 +37,8 @@ class Scheduler {
     const bool started = thread_.Start(
         [this, now] {
           const BackupResult result = BackupDatabase(PluginDb(), CurrentConfigDir(), now);
-          Ended(result.stopped ? "" : BackupFailureText(result));
+          if (result.written) anySucceeded_ = true;
+          Ended(result.written || result.stopped ? "" : BackupFailureText(result));
         },
         // A backup that threw has ended too: the next one may start.
         [this](const std::string& what) { Ended("备份意外中断：" + what); });
@@ -53,6 +54,8 @@ class Scheduler {
     anyFailures_ = false;
     return failures;
   }
+
+  bool TakeSuccess() { return anySucceeded_.exchange(false); }
 
   // The backup is over, having failed for `failure` unless it is "".
   void Ended(const std::string& failure) {
@@ -88,6 +91,7 @@ class Scheduler {
   std::atomic<bool> watching_{false};
   std::atomic<int> lastDay_{0};
   std::atomic<bool> anyFailures_{false};
+  std::atomic<bool> anySucceeded_{false};
   // Last, so it goes first: a worker it waits for still finds the rest.
   BackgroundThread thread_;
 };
@@ -102,6 +106,7 @@ Scheduler& TheScheduler() {
 bool StartAutomaticBackup(const LocalDateTime& now) { return TheScheduler().Start(now, false); }
 bool StartAutomaticBackupOnNewDay(const LocalDateTime& now) { return TheScheduler().Start(now, true); }
 std::vector<std::string> TakeAutomaticBackupFailures() { return TheScheduler().TakeFailures(); }
+bool TakeAutomaticBackupSuccess() { return TheScheduler().TakeSuccess(); }
 void JoinAutomaticBackup() { TheScheduler().Join(); }
 void EndAutomaticBackups() { TheScheduler().End(); }
 

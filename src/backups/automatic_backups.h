@@ -20,6 +20,8 @@ bool StartAutomaticBackupOnNewDay(const LocalDateTime& now);
 // Why the automatic backups that ended since the last call failed, oldest
 // first. A backup given up because the plug-in stops is not a failure.
 std::vector<std::string> TakeAutomaticBackupFailures();
+// Whether one written in full ended since the last call.
+bool TakeAutomaticBackupSuccess();
 // Waits for a running automatic backup to end.
 void JoinAutomaticBackup();
 // Stops watching the day and waits for a running backup to end (after

@@ -6,6 +6,7 @@
 #include "host/host_api.h"
 #include "host/plugin_info.h"
 #include "host/robots.h"
+#include "notices/admin_notices.h"
 #include "platform/clock.h"
 #include "points/books_check.h"
 #include "shop/results/kept_results.h"
@@ -25,8 +26,50 @@ namespace {
 // The automatic backups that failed since the last event: their lines are
 // written here, on an event's thread, never by the backup's own.
 void LogAutomaticBackupFailures() {
-  for (const std::string& reason : TakeAutomaticBackupFailures())
+  for (const std::string& reason : TakeAutomaticBackupFailures()) {
     Host().AppendLogs("插件例子消息 | 自动备份失败：" + reason);
+    static_cast<void>(ProblemStarts(Problem::AutomaticBackup,
+                                    "自动备份失败：" + reason +
+                                        "\r请检查磁盘空间和配置目录下的“备份”文件夹，或在管理窗口点“立即备份”再试。"));
+  }
+  if (TakeAutomaticBackupSuccess() && ProblemIsOn(Problem::AutomaticBackup) &&
+      ProblemClears(Problem::AutomaticBackup, "自动备份已恢复正常，最新的备份已写入“备份”文件夹。"))
+    Host().AppendLogs("插件例子消息 | 自动备份已恢复正常");
+}
+
+// The books check's finding, for the operator: told when it stops holding,
+// and at a later enable when it holds again.
+void TellBooks(const BooksReport& books) {
+  if (books.failure.Failed()) {
+    static_cast<void>(ProblemStarts(Problem::Books, "积分对账未完成，数据库不可读：" + DbErrorLogText(books.failure) +
+                                                        "\r请关闭正在使用tovu.db的其他程序后重新启用插件。"));
+    return;
+  }
+  if (!books.checked) return;
+  if (books.mismatched == 0) {
+    static_cast<void>(ProblemClears(Problem::Books, "积分对账已恢复相符：" + std::to_string(books.users) +
+                                                        "个用户的积分与积分明细全部相符。"));
+    return;
+  }
+  std::string wxids;
+  for (const std::string& wxid : books.firstMismatched) wxids += (wxids.empty() ? "" : "，") + wxid;
+  static_cast<void>(ProblemStarts(Problem::Books, "积分对账：有" + std::to_string(books.mismatched) +
+                                                      "个用户的积分与积分明细不符：" + wxids +
+                                                      "\r请在管理窗口的用户列表中查看这些用户的积分明细并核对。"));
+}
+
+// Whether tovu.db can be read and written, by the last read and write on it
+// (window workers' too): told when it starts failing and when it works again.
+void TellDatabaseHealth() {
+  const DbHealth health = PluginDb().Health();
+  if (health.Failing() == ProblemIsOn(Problem::Database)) return;
+  if (health.Failing()) {
+    static_cast<void>(ProblemStarts(Problem::Database,
+                                    "tovu.db无法读写：" + health.reason +
+                                        "\r用户查询、充值、下单都会失败。请关闭正在使用tovu.db的其他程序，并确认磁盘空间充足。"));
+    return;
+  }
+  if (ProblemClears(Problem::Database, "tovu.db已恢复正常读写。")) Host().AppendLogs("插件例子消息 | tovu.db已恢复正常读写");
 }
 
 }  // namespace
@@ -70,11 +113,14 @@ int OnEventEnable() {
   // ledger says.
   const BooksReport books = CheckBooks();
   if (books.checked || books.failure.Failed()) Host().AppendLogs(BooksLogLine(books));
+  TellBooks(books);
   // Orders a fulfilment account never answered would wait unseen for ever.
   const std::string overdue = OverdueOrdersNoticeAtEnable(NowLocal());
   if (!overdue.empty()) Host().AppendLogs(overdue);
   // A copy at every start, taken beside the chat; then one a day.
   StartAutomaticBackup(NowLocal());
+  // No robot has spoken since enable: what is told waits for the first.
+  OnEventDone();
   return 0;
 }
 
@@ -97,6 +143,8 @@ int OnEventStop(int changeType) {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     PluginDb().Close();
   }
+  // While the robots heard are still known.
+  OnEventDone();
   ForgetRobots();
   if (changeType == 0) Host().AppendLogs("插件例子消息 | 插件停用，变化类型：" + std::to_string(changeType));
   return 0;
@@ -111,6 +159,12 @@ void OnAnyEvent() {
   StartAutomaticBackupOnNewDay(now);
   const std::string overdue = OverdueOrdersNoticeOnNewDay(now);
   if (!overdue.empty()) Host().AppendLogs(overdue);
+  CheckOverdueOrders(now);
+}
+
+void OnEventDone() {
+  TellDatabaseHealth();
+  SendAdminNotices();
 }
 
 int OnEventLogin(const std::string& nickname, int changeType) {

@@ -14,6 +14,10 @@ int OnEventStop(int changeType);
 // the automatic backups that failed are logged, and a new day starts its backup
 // and logs the orders overdue.
 void OnAnyEvent();
+// After every event but the start: the operator's notices, among them
+// whether tovu.db works (as the event's work, and the window's workers
+// since, found it), are sent through the robot.
+void OnEventDone();
 void OnMenu();
 int OnEventFriendMsg(const std::string& robotWxid, int messageType, const std::string& senderWxid,
                      const std::string& senderNickname, const std::string& message, const std::string& messageId);

@@ -24,12 +24,15 @@ int Guard(Fn&& fn) {
 }
 
 // Every event but the start and the stop first applies the order results
-// still kept from a time the database could not be written.
+// still kept from a time the database could not be written, and ends by
+// sending the operator's notices.
 template <typename Fn>
 int EventGuard(Fn&& fn) {
   return Guard([&] {
     OnAnyEvent();
-    return fn();
+    const int result = fn();
+    OnEventDone();
+    return result;
   });
 }
 

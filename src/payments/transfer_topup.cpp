@@ -5,6 +5,7 @@
 #include "text/text_rules.h"
 #include "host/host_api.h"
 #include "host/json_document.h"
+#include "notices/admin_notices.h"
 #include "points/decimal_points.h"
 #include "points/points_book.h"
 #include "storage/database.h"
@@ -20,6 +21,12 @@ PointsChange CreditTransfer(const Transfer& t, int64_t points) {
       CreditPoints(t.senderWxid, t.senderNickname, points, std::to_string(points), kLedgerTransfer, t.amount);
   if (credit.outcome == PointsOutcome::OverLimit) credit.error = "积分超出上限";
   return credit;
+}
+
+// The operator hears of each transfer left to go back to its payer.
+void TellNotTaken(const Transfer& t, const std::string& why) {
+  NoticeToAdmin("转账未收款：" + t.senderNickname + "（" + t.senderWxid + "）转账" + t.amount + "元\r原因：" + why +
+                "\r这笔钱会在到期后自动退回给用户，无需处理。");
 }
 
 }  // namespace
@@ -43,6 +50,7 @@ void HandleTransfer(const Transfer& t) {
   if (t.robotWxid == t.senderWxid || t.robotWxid != t.recipientWxid || received) return;
   if (!arrived) {
     host.SendTextMsg(t.robotWxid, t.senderWxid, "充值失败转账不是即时到账\r\n这笔转账会在时间到期后自动退换回您的账户");
+    TellNotTaken(t, "不是即时到账");
     return;
   }
   // Money is counted exactly from the decimal texts: a binary product of
@@ -57,6 +65,8 @@ void HandleTransfer(const Transfer& t) {
     host.AppendLogs("插件例子消息 | 转账未收款：" + t.senderWxid + " 转账金额：" + t.amount + " 积分比例：" + ratio +
                     " 原因：" + reason);
     host.SendTextMsg(t.robotWxid, t.senderWxid, "充值失败：这笔转账兑换不到积分，未收款\r\n这笔转账会在时间到期后自动退还");
+    TellNotTaken(t, std::string("兑换不到积分（") + reason + "）" +
+                        (IsPositiveDecimal(ratio) ? "" : "，请在基础配置中把积分比例改为大于0的数字"));
     return;
   }
   const PointsChange credit = CreditTransfer(t, points);
@@ -68,6 +78,8 @@ void HandleTransfer(const Transfer& t) {
       host.SendTextMsg(t.robotWxid, t.senderWxid, "充值失败：系统繁忙，未收款\r\n这笔转账会在时间到期后自动退还");
     else if (credit.outcome == PointsOutcome::OverLimit)
       host.SendTextMsg(t.robotWxid, t.senderWxid, "充值失败：积分将超出上限，未收款\r\n这笔转账会在时间到期后自动退还");
+    TellNotTaken(t, credit.outcome == PointsOutcome::OverLimit ? "用户积分将超出上限"
+                                                               : "数据库繁忙，积分未能写入（" + credit.error + "）");
     return;
   }
   host.AcceptTransfer(t.robotWxid, t.senderWxid, t.payload);

@@ -200,7 +200,7 @@ const char kGreetingText[] =
 
 }  // namespace
 
-const DefaultSetting kDefaultSettings[11] = {
+const DefaultSetting kDefaultSettings[12] = {
     {"积分比例", "10"},
     {"拉群关键词", "拉群"},
     {"自动回复_添加好友", kGreetingText},
@@ -214,6 +214,7 @@ const DefaultSetting kDefaultSettings[11] = {
     {"自动同意好友", "真"},
     {"自动收款", "真"},
     {kOrderTimeoutKey, "24"},
+    {"通知管理员", "真"},
 };
 
 }  // namespace quorvel

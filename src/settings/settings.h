@@ -54,7 +54,7 @@ struct DefaultSetting {
   const char* key;
   const char* value;
 };
-extern const DefaultSetting kDefaultSettings[11];
+extern const DefaultSetting kDefaultSettings[12];
 
 // "订单超时小时": hours an order may stay in progress before the orders page
 // and the log call it overdue.

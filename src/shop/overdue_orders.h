@@ -49,4 +49,11 @@ std::string OverdueOrdersNoticeAtEnable(const LocalDateTime& now);
 std::string OverdueOrdersNoticeOnNewDay(const LocalDateTime& now);
 void EndOverdueOrdersNotices();
 
+// At the first event at least five minutes after the last count (at enable,
+// a new day or here), while enabled and the operator's notices are on: the
+// orders are counted again, and the operator told when they rose above 0, on
+// another day while they stay there (the log then gets the line above), and
+// when they are back to 0. Cheap between counts: no query.
+void CheckOverdueOrders(const LocalDateTime& now);
+
 }  // namespace quorvel

@@ -38,8 +38,10 @@ std::vector<Released>& ReleasedTables() {
 void Drop(const Released& copy) {
   SqliteDB& db = PluginDb();
   // A copy that cannot be dropped now goes with its connection.
-  if (db.IsOpen() && db.Generation() == copy.generation)
+  if (db.IsOpen() && db.Generation() == copy.generation) {
+    const TempDatabaseWork temp(db, false);
     static_cast<void>(db.Execute("DROP TABLE IF EXISTS temp." + copy.table));
+  }
 }
 
 void DropReleased() {
@@ -75,6 +77,7 @@ class SnapshotRows : public ListRowSource {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     SqliteDB& db = PluginDb();
     if (!db.IsOpen() || db.Generation() != generation_) return false;
+    const TempDatabaseWork temp(db, false);
     SqliteDataset set;
     if (!set.Open("SELECT rowid,* FROM temp." + table_ + " WHERE rowid>=? AND rowid<? ORDER BY rowid", db,
                   {static_cast<int64_t>(first + 1), static_cast<int64_t>(first + count + 1)}))
@@ -113,6 +116,8 @@ std::shared_ptr<const ListRowSource> SnapshotListRows(const std::string& select,
   if (!db.IsOpen()) return failed(NotOpenError());
   if (columns < 1) return failed(UnexplainedError());
   DropReleased();
+  // The copy is filled from the shop's tables: only that read tells of tovu.db.
+  const TempDatabaseWork temp(db, true);
   const std::string table = kTablePrefix + std::to_string(++made);
   std::string definition;
   for (int column = 1; column <= columns; ++column)

@@ -27,6 +27,10 @@ class SqliteAccess {
   static CachedStatement Prepare(SqliteDB& db, const std::string& utf8Sql);
 
   static void Attach(SqliteDB& db, SqliteClient* client);
+  // What a step of `stmt` (or a write without one) came to, for the
+  // connection's health: a statement that changes nothing is a read.
+  static void NoteOutcome(SqliteDB& db, sqlite3_stmt* stmt, const DbError& failure);
+  static void NoteWrite(SqliteDB& db, const DbError& failure);
   static void Detach(SqliteDB& db, SqliteClient* client);
 };
 

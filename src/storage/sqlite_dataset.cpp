@@ -29,6 +29,7 @@ bool SqliteDataset::Open(const std::string& sql, SqliteDB& db, const SqlParams& 
     failure = UnexplainedError();
   } else if (!(stmt = SqliteAccess::Prepare(db, utf8))) {
     failure = FailureOf(db.Handle());
+    SqliteAccess::NoteOutcome(db, nullptr, failure);  // the schema could not be read
   } else if (sqlite3_bind_parameter_count(stmt.Get()) != static_cast<int>(params.size())) {
     failure = UnexplainedError();
   } else if (!BindParams(stmt.Get(), params)) {
@@ -68,6 +69,7 @@ bool SqliteDataset::First() {
   }
   // Taken before the reset, which would report the failure once more.
   failure_ = rc == SQLITE_DONE ? DbError() : FailureOf(db_);
+  if (owner_) SqliteAccess::NoteOutcome(*owner_, stmt_.Get(), failure_);
   sqlite3_reset(stmt_.Get());
   if (rc != SQLITE_DONE || !keep) DropKept();
   if (failure_.Failed()) return false;
@@ -104,6 +106,7 @@ bool SqliteDataset::Next() {
   onRow_ = rc == SQLITE_ROW;
   if (!onRow_) atEnd_ = true;  // the end, or an error that ends the rows as well
   failure_ = onRow_ || rc == SQLITE_DONE ? DbError() : FailureOf(db_);
+  if (owner_) SqliteAccess::NoteOutcome(*owner_, stmt_.Get(), failure_);
   return onRow_;
 }
 

@@ -43,6 +43,7 @@ DbResult SqliteDB::OpenFile(const std::string& path, bool create) {
     // A failed open still allocates a handle, which holds SQLite's reason.
     const DbError failure = handle ? FailureOf(handle) : MakeDbError(SQLITE_NOMEM, "");
     sqlite3_close(handle);
+    NoteOutcome(false, failure);
     return failure;
   }
   sqlite3_busy_timeout(handle, kBusyTimeoutMs);
@@ -80,7 +81,13 @@ DbResult SqliteDB::Execute(const std::string& sql) {
   if (!db_) return NotOpenError();
   std::string utf8;
   if (sql.empty() || !ToUtf8(sql, utf8)) return UnexplainedError();
-  if (sqlite3_exec(db_, utf8.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return FailureOf(db_);
+  if (sqlite3_exec(db_, utf8.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // Its success proves nothing (a table made only if missing writes
+    // nothing); its failure is a write refused.
+    DbError failure = FailureOf(db_);
+    NoteOutcome(true, failure);
+    return failure;
+  }
   return {};
 }
 
@@ -89,13 +96,19 @@ DbResult SqliteDB::Execute(const std::string& sql, const SqlParams& params) {
   std::string utf8;
   if (sql.empty() || !ToUtf8(sql, utf8)) return UnexplainedError();
   CachedStatement stmt = statements_->Acquire(utf8);
-  if (!stmt) return FailureOf(db_);
+  if (!stmt) {
+    DbError failure = FailureOf(db_);
+    NoteOutcome(false, failure);  // the schema could not be read
+    return failure;
+  }
   if (sqlite3_bind_parameter_count(stmt.Get()) != static_cast<int>(params.size())) return UnexplainedError();
   if (!BindParams(stmt.Get(), params)) return FailureOf(db_);
   int rc;
   while ((rc = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) return FailureOf(db_);
+  const DbError failure = rc == SQLITE_DONE ? DbError() : FailureOf(db_);
+  NoteOutcome(!sqlite3_stmt_readonly(stmt.Get()), failure);
+  if (failure.Failed()) return failure;
   return {};
 }
 
@@ -107,6 +120,64 @@ std::string SqliteDB::ErrorText() const { return db_ ? SqliteWords(sqlite3_errms
 
 sqlite3* SqliteDB::Handle() const { return db_; }
 
+namespace {
+
+enum Outcome { kNone = 0, kDone = 1, kFailed = 2 };
+
+// The faults of the file itself, which the operator can mend.
+bool FileFault(DbErrorKind kind) {
+  switch (kind) {
+    case DbErrorKind::NotOpen:
+    case DbErrorKind::Busy:
+    case DbErrorKind::ReadOnly:
+    case DbErrorKind::Io:
+    case DbErrorKind::Corrupt:
+    case DbErrorKind::Full:
+      return true;
+    case DbErrorKind::None:
+    case DbErrorKind::Other:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+void SqliteDB::NoteOutcome(bool write, const DbError& failure) {
+  if (noting_ == Noting::Nothing) return;
+  if (write && noting_ == Noting::ReadsOnly) write = false;
+  std::atomic<int>& last = write ? lastWrite_ : lastRead_;
+  if (!failure.Failed()) {
+    // Stored only on a change: every statement of every message passes here.
+    if (last.load(std::memory_order_relaxed) != kDone) last.store(kDone);
+    return;
+  }
+  if (!FileFault(failure.kind)) return;
+  {
+    std::lock_guard<std::mutex> lock(reasonMutex_);
+    reason_ = DbErrorLogText(failure);
+  }
+  last.store(kFailed);
+}
+
+DbHealth SqliteDB::Health() const {
+  DbHealth health;
+  health.readFailed = lastRead_.load() == kFailed;
+  health.writeFailed = lastWrite_.load() == kFailed;
+  if (health.Failing()) {
+    std::lock_guard<std::mutex> lock(reasonMutex_);
+    health.reason = reason_;
+  }
+  return health;
+}
+
+TempDatabaseWork::TempDatabaseWork(SqliteDB& db, bool readsMain) : db_(db), before_(db.noting_) {
+  if (before_ != SqliteDB::Noting::Nothing)
+    db.noting_ = readsMain ? SqliteDB::Noting::ReadsOnly : SqliteDB::Noting::Nothing;
+}
+
+TempDatabaseWork::~TempDatabaseWork() { db_.noting_ = before_; }
+
 // --- the storage classes' access ---------------------------------------------
 
 CachedStatement SqliteAccess::Prepare(SqliteDB& db, const std::string& utf8Sql) {
@@ -117,6 +188,12 @@ void SqliteAccess::Attach(SqliteDB& db, SqliteClient* client) {
   std::lock_guard<std::mutex> guard(db.clientsMutex_);
   db.clients_.push_back(client);
 }
+
+void SqliteAccess::NoteOutcome(SqliteDB& db, sqlite3_stmt* stmt, const DbError& failure) {
+  db.NoteOutcome(stmt && !sqlite3_stmt_readonly(stmt), failure);
+}
+
+void SqliteAccess::NoteWrite(SqliteDB& db, const DbError& failure) { db.NoteOutcome(true, failure); }
 
 void SqliteAccess::Detach(SqliteDB& db, SqliteClient* client) {
   std::lock_guard<std::mutex> guard(db.clientsMutex_);

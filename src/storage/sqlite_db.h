@@ -20,6 +20,20 @@ namespace quorvel {
 
 class SqliteAccess;
 class StatementCache;
+class TempDatabaseWork;
+
+// Whether the file could be read and written, by the last read and the last
+// write on a connection: a read that succeeds says nothing of writing. Only
+// the faults of the file itself count (held, read-only, unreadable, damaged,
+// full); a statement the file refuses for its content (a constraint, a
+// trigger) is no such fault.
+struct DbHealth {
+  bool readFailed = false;
+  bool writeFailed = false;
+  std::string reason;  // the last such failure, worded for the log; "" while none
+
+  bool Failing() const { return readFailed || writeFailed; }
+};
 
 // A cursor or record set bound to a connection. Before the connection closes
 // or is replaced its statements are finalised and every client is detached:
@@ -72,13 +86,44 @@ class SqliteDB {
   // later one that happens to get the same address.
   uint64_t Generation() const { return generation_.load(); }
 
+  // Safe from any thread: the outcomes are kept in atomics, so a thread that
+  // watches the file never waits for the one using it.
+  DbHealth Health() const;
+
  private:
   friend class SqliteAccess;
+  friend class TempDatabaseWork;
+  enum class Noting { All, ReadsOnly, Nothing };
+  // The storage classes' report of one statement or commit ("done" for a
+  // failure of kind None).
+  void NoteOutcome(bool write, const DbError& failure);
+
+  std::atomic<int> lastRead_{0};   // 0 none yet, 1 done, 2 failed
+  std::atomic<int> lastWrite_{0};
+  mutable std::mutex reasonMutex_;
+  std::string reason_;
+  Noting noting_ = Noting::All;  // changed only under PluginLock(), by the thread that holds it
   sqlite3* db_ = nullptr;
   std::atomic<uint64_t> generation_{0};
   std::unique_ptr<StatementCache> statements_;
   std::mutex clientsMutex_;
   std::vector<SqliteClient*> clients_;
+};
+
+// Work on the temporary database (the lists' copies) tells nothing of whether
+// tovu.db can be written: while one lives, the connection notes no write, and
+// a read only with `readsMain` (a copy filled from the shop's tables). Hold
+// PluginLock() for its life.
+class TempDatabaseWork {
+ public:
+  TempDatabaseWork(SqliteDB& db, bool readsMain);
+  ~TempDatabaseWork();
+  TempDatabaseWork(const TempDatabaseWork&) = delete;
+  TempDatabaseWork& operator=(const TempDatabaseWork&) = delete;
+
+ private:
+  SqliteDB& db_;
+  SqliteDB::Noting before_;
 };
 
 }  // namespace quorvel

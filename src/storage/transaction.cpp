@@ -19,7 +19,10 @@ Transaction::Transaction(SqliteDB& db) : db_(db) {
     return;
   }
   active_ = owner_ = sqlite3_exec(handle_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (!active_) failure_ = FailureOf(handle_);
+  if (!active_) {
+    failure_ = FailureOf(handle_);
+    SqliteAccess::NoteWrite(db_, failure_);
+  }
 }
 
 bool Transaction::SameConnection() const { return db_.Handle() == handle_ && db_.Generation() == generation_; }
@@ -34,8 +37,13 @@ DbResult Transaction::Commit() {
   if (!SameConnection()) return NotOpenError();
   if (!owner_) return sqlite3_get_autocommit(handle_) ? UnexplainedError() : DbResult();
   if (done_) return {};
-  if (sqlite3_exec(handle_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return FailureOf(handle_);
+  if (sqlite3_exec(handle_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const DbError failure = FailureOf(handle_);
+    SqliteAccess::NoteWrite(db_, failure);
+    return failure;
+  }
   done_ = true;
+  SqliteAccess::NoteWrite(db_, {});
   return {};
 }
 

@@ -10,7 +10,10 @@ namespace quorvel {
 Utf8Statement::Utf8Statement(SqliteDB& db, const std::string& sql) : db_(db) {
   std::string utf8;
   if (db.IsOpen() && ToUtf8(sql, utf8)) stmt_ = SqliteAccess::Prepare(db, utf8);
-  if (!stmt_) Fail();
+  if (!stmt_) {
+    Fail();
+    if (db.IsOpen()) SqliteAccess::NoteOutcome(db, nullptr, failure_);
+  }
 }
 
 // A statement SQLite did not refuse (more than one, or a text that does not
@@ -33,6 +36,7 @@ bool Utf8Statement::Next() {
   const int rc = sqlite3_step(stmt_.Get());
   onRow_ = rc == SQLITE_ROW;
   if (!onRow_ && rc != SQLITE_DONE) Fail();
+  SqliteAccess::NoteOutcome(db_, stmt_.Get(), onRow_ || rc == SQLITE_DONE ? DbError() : failure_);
   return onRow_;
 }
 

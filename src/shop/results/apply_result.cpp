@@ -1,6 +1,7 @@
 #include "shop/results/apply_result.h"
 
 #include "host/host_api.h"
+#include "notices/admin_notices.h"
 #include "platform/code_page.h"
 #include "shop/orders.h"
 #include "storage/db_error.h"
@@ -20,6 +21,19 @@ Lookup FindCompletedOrder(const std::string& code, StoredOrder& order) {
 // nothing and tells no one.
 void LogIgnoredResult(const char* kind, const std::string& code) {
   Host().AppendLogs("插件例子消息 | 订单结果已忽略（重复或无对应订单）：" + std::string(kind) + " 邀请码：" + code);
+}
+
+// The operator hears of each order the fulfilment account failed, through
+// the robot that took it.
+void TellFailedOrder(const StoredOrder& order, bool refunded) {
+  std::string robot;
+  if (RobotForOrder(order, robot) == Lookup::Failed) robot.clear();  // the robot that last spoke
+  const OrderRow& o = order.row;
+  std::string text = refunded ? "订单失败，已自动退款" : "订单失败，用户已删除，积分未退";
+  text += "\r邀请码：" + o.code + "\r商品：" + o.name + "\r用户：" + o.nickname + "（" + o.wxid + "）";
+  if (refunded) text += "\r退还积分：" + o.price;
+  text += "\r无需处理；如果失败很多，请检查该商品的对接账号。";
+  NoticeToAdmin(text, robot);
 }
 
 ResultOutcome Unwritable(const DbError& failure, std::string& reason) {
@@ -52,6 +66,7 @@ ResultOutcome FailOrder(const OrderResult& r, const Settings& settings, std::str
   const Settled settled = FailOrderWithRefund(order, settings, r.robotWxid, also);
   switch (settled.outcome) {
     case SettleOutcome::Done:
+      TellFailedOrder(order, settled.refunded);
       break;
     case SettleOutcome::OverLimit:
       // Left in its state, so the result can be sent again once it can be paid.

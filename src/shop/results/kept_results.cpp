@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/host_api.h"
+#include "notices/admin_notices.h"
 #include "platform/never_destroyed.h"
 #include "shop/results/applied_marks.h"
 #include "shop/results/apply_result.h"
@@ -118,7 +119,17 @@ bool ApplyKept(const Settings& settings, std::string& reason) {
   }
   if (appliedFromFile) RewriteFile();
   NoteKept();
+  if (kept.empty() && ProblemIsOn(Problem::KeptResults) &&
+      ProblemClears(Problem::KeptResults, "暂存的订单结果已全部处理完，无需再处理。"))
+    Host().AppendLogs("插件例子消息 | 暂存的订单结果已全部处理");
   return all;
+}
+
+// The operator hears of the first result kept, and of the last one applied.
+void TellKept(const OrderResult& result, const std::string& reason) {
+  static_cast<void>(ProblemStarts(Problem::KeptResults,
+                                  "数据库暂时无法写入，订单结果已暂存：" + Describe(result) + "\r原因：" + reason +
+                                      "\r数据库可写后会自动处理。请关闭正在使用tovu.db的其他程序，并确认磁盘空间充足。"));
 }
 
 // Gives the result a line in the file; kept in memory only (no id) when the
@@ -157,6 +168,7 @@ void TakeOrderResult(const OrderResult& result, const Settings& settings) {
   w.logged = true;
   NoteKept();
   Host().AppendLogs("插件例子消息 | 订单结果暂存，数据库可写后处理：" + Describe(result) + " 原因：" + reason);
+  TellKept(result, reason);
   WriteToFile(w.kept);
 }
 
@@ -195,11 +207,15 @@ void ReadBackKeptResults() {
   NoteKept();
   if (kept.empty()) {
     static_cast<void>(ForgetAppliedKeptResults());  // harmless if it cannot, as above
+    // Those kept only in memory were let go at the stop, each logged.
+    ForgetProblem(Problem::KeptResults);
     return;
   }
   if (added > 0)
     Host().AppendLogs("插件例子消息 | 读回暂存文件中的订单结果" + std::to_string(added) + "条，按到达顺序处理");
   ApplyKeptResults();
+  // Kept before a crash, so perhaps never told.
+  if (!kept.empty()) TellKept(kept.front().kept.result, "数据库仍无法写入");
 }
 
 // Applies what it can, then logs and lets go of the rest.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "notices/admin_notices.h"
 #include "points/decimal_points.h"
 #include "backups/backup.h"
 #include "platform/config_dir.h"
@@ -98,6 +99,11 @@ PageLayout SettingsPage::Layout() {
       LayoutControl(ctl::kAutoCollectCheck, K::CheckBox, "", "是否自动收款", 681, 254, 95, 20),
       LayoutControl(ctl::kAcceptFriendsCheck, K::CheckBox, "", "自动同意好友", 787, 254, 95, 20),
       LayoutControl(ctl::kGroupKeywordCheck, K::CheckBox, "", "关键词拉群", 681, 282, 95, 20),
+      LayoutControl(ctl::kNotifyAdminCheck, K::CheckBox, "", "通知管理员", 787, 282, 95, 20),
+      // Three lines between the buttons above and the hours below, clear of
+      // "立即备份" beside them.
+      LayoutControl("透明标签_通知管理员说明", K::Label, "", "失败退款、超时订单、\r\n数据库和备份出错时，\r\n由机器人私聊管理员id",
+                    665, 342, 130, 3 * kCaptionLineHeight),
       LayoutControl(ctl::kLoadDefaultsButton, K::Button, "", "载入默认配置", 680, 312, 80, 28),
       LayoutControl(ctl::kSaveSettingsButton, K::Button, "", "保存配置", 797, 312, 80, 28),
       LayoutControl(ctl::kBackUpNowButton, K::Button, "", "立即备份", 797, 352, 80, 28),
@@ -127,6 +133,8 @@ void SettingsPage::Load() {
     // A file from before the setting, or a value edited out of range, shows
     // the hours the shop goes by: a save then keeps them.
     texts.emplace_back(ctl::kOrderTimeoutBox, std::to_string(OrderTimeoutHours()));
+    // A file from before the switch sends notices.
+    checks.emplace_back(ctl::kNotifyAdminCheck, ReadSetting(kAdminNoticesKey) != kOff);
   }
   for (auto& [control, text] : texts) ctx_.ui.SetText(control, text);
   for (auto& [control, on] : checks) ctx_.ui.SetChecked(control, on);
@@ -159,6 +167,7 @@ void SettingsPage::Save() {
   for (const ReplyBox& r : ReplyBoxes()) values.emplace_back(r.reply.key, EncodeLineBreaks(ctx_.ui.Text(r.box)));
   for (const Binding& b : kSwitches) values.emplace_back(b.key, ctx_.ui.Checked(b.control) ? kOn : kOff);
   values.emplace_back(kOrderTimeoutKey, std::to_string(hours));
+  values.emplace_back(kAdminNoticesKey, ctx_.ui.Checked(ctl::kNotifyAdminCheck) ? kOn : kOff);
   Controls& ui = ctx_.ui;
   ctx_.workers.Start([&ui, values = std::move(values)] {
     // All keys or none: a save cut short would leave the shop half configured.
@@ -177,6 +186,7 @@ void FillDefaultSettings(Controls& ui) {
     for (const Binding& b : kSwitches)
       if (std::string_view(b.key) == d.key) ui.SetChecked(b.control, std::string_view(d.value) == kOn);
     if (std::string_view(kOrderTimeoutKey) == d.key) ui.SetText(ctl::kOrderTimeoutBox, d.value);
+    if (std::string_view(kAdminNoticesKey) == d.key) ui.SetChecked(ctl::kNotifyAdminCheck, std::string_view(d.value) == kOn);
   }
 }
 

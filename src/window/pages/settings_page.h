@@ -1,5 +1,5 @@
 #pragma once
-// Page 0, "基础配置": the settings file's fifteen keys in edit and check boxes.
+// Page 0, "基础配置": the settings file's sixteen keys in edit and check boxes.
 #include "window/pages/page.h"
 #include "window/pages/page_context.h"
 

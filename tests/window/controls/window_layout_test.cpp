@@ -130,6 +130,7 @@ TEST(WindowLayoutTest, EveryNamedControlIsInItsLayoutOfItsKind) {
       {ctl::kAutoCollectCheck, ControlKind::CheckBox, main},
       {ctl::kAcceptFriendsCheck, ControlKind::CheckBox, main},
       {ctl::kGroupKeywordCheck, ControlKind::CheckBox, main},
+      {ctl::kNotifyAdminCheck, ControlKind::CheckBox, main},
       {ctl::kLoadDefaultsButton, ControlKind::Button, main},
       {ctl::kSaveSettingsButton, ControlKind::Button, main},
       {ctl::kBackUpNowButton, ControlKind::Button, main},

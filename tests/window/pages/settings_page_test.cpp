@@ -88,6 +88,24 @@ TEST_F(SettingsPageTest, RoundTripKeepsLineBreaksAndSwitches) {
   EXPECT_FALSE(ui_->Checked("选择框_自动收款"));
 }
 
+// The operator's notices are on in a file from before the switch; the box
+// turns them off, and its key goes after the keys a file already has.
+TEST_F(SettingsPageTest, TheNoticesBoxIsOnWithoutItsKeyAndItsKeyIsWrittenLast) {
+  WriteSetting("管理员id", "wxid_admin");
+  OpenWindow();
+  EXPECT_TRUE(ui_->Checked("选择框_通知管理员"));
+  Set("编辑框_积分比例", "10");
+  Check("选择框_通知管理员", false);
+  Click("按钮_保存配置");
+  EXPECT_EQ(ReadSetting("通知管理员"), "假");
+  const std::string file = ReadFile((dir_.Path() / "cfg.ini").string());
+  EXPECT_GT(file.find("通知管理员=假"), file.find("订单超时小时="));
+  OpenWindow();
+  EXPECT_FALSE(ui_->Checked("选择框_通知管理员"));
+  Click("按钮_载入默认配置");
+  EXPECT_TRUE(ui_->Checked("选择框_通知管理员"));
+}
+
 // Pasted text breaks lines with lone LFs and CRs: every break survives a save
 // and a reload, and cfg.ini holds nothing but its section and keys.
 TEST_F(SettingsPageTest, PastedLineBreaksSurviveSaveAndReload) {
@@ -114,7 +132,7 @@ TEST_F(SettingsPageTest, PastedLineBreaksSurviveSaveAndReload) {
     start = end + 2;
     ++lines;
   }
-  EXPECT_EQ(lines, 16u);
+  EXPECT_EQ(lines, 17u);  // the section and the sixteen keys
 }
 
 TEST_F(SettingsPageTest, OnlyTrueTextChecksABox) {

@@ -1,0 +1,6 @@
+-- Two orders in progress long past 订单超时小时, one that is not.
+INSERT INTO yhxx(wxid,name,jf,yqm) VALUES('wxid_u1','Alice','90','');
+INSERT INTO spxx VALUES('1','加速','10','pages/boost','code','好','坏','[',']','wxid_f','开启');
+INSERT INTO 订单列表 VALUES('wxid_u1','Alice','加速','10','OLD2','进行中','2026年1月3日');
+INSERT INTO 订单列表 VALUES('wxid_u1','Alice','加速','10','OLD1','进行中','2026年1月2日8时');
+INSERT INTO 订单列表 VALUES('wxid_u1','Alice','加速','10','NEW1','进行中','2099年1月2日');
