@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "chat/admin_confirmation.h"
 #include "chat/product_scan.h"
 #include "host/host_api.h"
 #include "host/plugin_info.h"
@@ -106,6 +107,9 @@ int OnEventEnable() {
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     RememberProducts();
+    // A change the operator was asked about before a stop is not carried out
+    // by a "确认" after it: it may name a file or a shop that changed since.
+    DropWaitingChange();
   }
   // Results kept before a stop or a crash, in the order they came.
   KeptResultsAt(PluginMoment::Enabled);
