@@ -1,10 +1,12 @@
 #include "points/books_check.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 #include "platform/code_page.h"
+#include "points/points_book.h"
 #include "points/stored_points.h"
 #include "storage/database.h"
 #include "storage/sqlite_db.h"
@@ -20,9 +22,17 @@ void NoteMismatch(BooksReport& report, std::string_view wxid) {
   ++report.mismatched;
 }
 
-}  // namespace
+// A correction the operator made after a check: what the ledger says starts
+// again from its balance, the rows before it having been put right.
+bool IsCorrection(std::string_view kindUtf8, std::string_view referenceUtf8) {
+  static const std::string kind = GbkToUtf8Lossy(kLedgerManual);
+  static const std::string reason = GbkToUtf8Lossy(kBooksCorrectionReason);
+  return kindUtf8 == kind && referenceUtf8 == reason;
+}
 
-BooksReport CheckBooks() {
+using OnMismatch = std::function<void(const BooksMismatch&)>;
+
+BooksReport Check(const OnMismatch& onMismatch) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   BooksReport report;
   SqliteDB& db = PluginDb();
@@ -31,8 +41,8 @@ BooksReport CheckBooks() {
   // order the changes were made in. A user's first row is the one every
   // lookup takes. Read as UTF-8: a million rows through the record set would
   // pay a GBK conversion for every text.
-  Utf8Statement users(db, "SELECT wxid,jf FROM yhxx ORDER BY wxid,rowid");
-  Utf8Statement ledger(db, "SELECT wxid,bd,ye FROM jfmx ORDER BY wxid,rowid");
+  Utf8Statement users(db, "SELECT wxid,jf,name FROM yhxx ORDER BY wxid,rowid");
+  Utf8Statement ledger(db, "SELECT wxid,bd,ye,lx,gl FROM jfmx ORDER BY wxid,rowid");
   // A database that cannot be read proves nothing, neither a match nor a
   // mismatch: the operator is told it was not checked, and why.
   auto unreadable = [&] {
@@ -53,11 +63,11 @@ BooksReport CheckBooks() {
     } else {
       wxid = ledger.Text(0);
     }
-    bool hasUser = false;
-    int64_t balance = 0;
+    BooksMismatch user;
     if (users.OnRow() && users.Text(0) == wxid) {
-      hasUser = true;
-      balance = StoredPoints(users.Text(1));
+      user.hasUser = true;
+      user.balance = StoredPoints(users.Text(1));
+      user.nickname = users.Text(2);
       ++report.users;
       while (users.Next() && users.Text(0) == wxid) {
       }
@@ -65,14 +75,40 @@ BooksReport CheckBooks() {
     int64_t sum = 0;
     bool runningOk = true;
     for (; ledger.OnRow() && ledger.Text(0) == wxid; ledger.Next()) {
+      if (IsCorrection(ledger.Text(3), ledger.Text(4))) {
+        sum = StoredPoints(ledger.Text(2));
+        runningOk = true;
+        continue;
+      }
       sum += StoredPoints(ledger.Text(1));
       if (StoredPoints(ledger.Text(2)) != sum) runningOk = false;
     }
     // A user removed outside the window has no row and no closing ledger row.
-    if (!runningOk || sum != (hasUser ? balance : 0)) NoteMismatch(report, wxid);
+    if (!runningOk || sum != user.balance) {
+      NoteMismatch(report, wxid);
+      if (onMismatch) {
+        user.wxid = Utf8ToGbkLossy(wxid);
+        user.nickname = Utf8ToGbkLossy(user.nickname);
+        user.ledger = sum;
+        user.rowsAgree = runningOk;
+        onMismatch(user);
+      }
+    }
   }
   if (users.Failure().Failed() || ledger.Failure().Failed()) return unreadable();
   return report;
+}
+
+}  // namespace
+
+BooksReport CheckBooks() { return Check(nullptr); }
+
+BooksFindings FindBooksMismatches() {
+  BooksFindings findings;
+  findings.report = Check([&](const BooksMismatch& user) {
+    if (findings.mismatches.size() < kMostFindings) findings.mismatches.push_back(user);
+  });
+  return findings;
 }
 
 std::string BooksLogLine(const BooksReport& report) {

@@ -18,6 +18,7 @@ const char kLedgerRefund[] = "失败退款";
 const char kLedgerUserDeleted[] = "删除用户";
 const char kLedgerOpening[] = "期初";
 const char kLedgerManual[] = "手动调整";
+const char kBooksCorrectionReason[] = "对账修正";
 
 namespace {
 
@@ -197,6 +198,21 @@ PointsChange CreateUserWithCredit(const std::string& wxid, const std::string& ni
   const std::string balance = NumberText(static_cast<double>(points));
   return Finish(db, tx, "INSERT INTO yhxx(wxid,name,jf) VALUES(?,?,?)", {wxid, nickname, balance}, wxid,
                 static_cast<double>(points), balance, kLedgerManual, reason);
+}
+
+DbResult BookCorrection(const std::string& wxid, int64_t change, int64_t balance, bool setBalance) {
+  SqliteDB& db = PluginDb();
+  const std::string balanceText = std::to_string(balance);
+  if (setBalance) {
+    Account account;
+    const Lookup found = FindAccount(db, wxid, account);
+    if (found == Lookup::Failed) return DbResult{found.failure};
+    DbResult written = found == Lookup::Found
+                           ? db.Execute("UPDATE yhxx SET jf=? WHERE rowid=?", {balanceText, account.rowid})
+                           : db.Execute("INSERT INTO yhxx(wxid,name,jf) VALUES(?,'',?)", {wxid, balanceText});
+    if (!written) return written;
+  }
+  return WriteLedger(db, wxid, static_cast<double>(change), balanceText, kLedgerManual, kBooksCorrectionReason);
 }
 
 PointsChange DeleteUser(const std::string& wxid) {

@@ -25,6 +25,9 @@ extern const char kLedgerRefund[];       // "失败退款", reference: the order
 extern const char kLedgerUserDeleted[];  // "删除用户", no reference
 extern const char kLedgerOpening[];      // "期初", no reference
 extern const char kLedgerManual[];       // "手动调整", reference: the operator's reason
+// The reference of a manual row that puts the books right after a check:
+// the ledger's balance starts again from its row.
+extern const char kBooksCorrectionReason[];  // "对账修正"
 
 enum class [[nodiscard]] PointsOutcome {
   Done,
@@ -96,6 +99,12 @@ PointsChange AdjustPoints(const std::string& wxid, int64_t change, const std::st
 // the wxid has a row, as OverLimit for a credit outside 1..2147483647.
 PointsChange CreateUserWithCredit(const std::string& wxid, const std::string& nickname, int64_t points,
                                   const std::string& reason);
+
+// One user's books put right as the operator confirmed (points/books_correction):
+// a ledger row "手动调整" "对账修正" booking `change` and leaving `balance`;
+// with `setBalance` the user's balance is set to `balance` too, the row made
+// when there is none. In the caller's transaction, which it does not commit.
+DbResult BookCorrection(const std::string& wxid, int64_t change, int64_t balance, bool setBalance);
 
 // Whether a credit keeps the balance within the 32-bit range balances are read
 // back in. A credit may land exactly on 2147483647. A balance already at the

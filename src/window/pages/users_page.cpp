@@ -4,6 +4,7 @@
 #include "points/users.h"
 #include "text/gbk_text.h"
 #include "window/controls/control_names.h"
+#include "window/pages/books_check_dialog.h"
 #include "window/pages/list_search.h"
 #include "window/pages/points_adjust_dialog.h"
 #include "window/pages/table_rows.h"
@@ -46,6 +47,9 @@ const PageTable<UsersPage>& UsersTable() {
          {"积分明细", &UsersPage::ShowLedger},
          {"调整积分", &UsersPage::AdjustPoints},
          {"给新用户加积分", &UsersPage::CreditNewUser},
+         {"核对积分账", &UsersPage::CheckBooks},
+         {"对账修正（以余额为准）", &UsersPage::CorrectByBalance},
+         {"对账修正（以明细为准）", &UsersPage::CorrectByLedger},
          {"查找用户", &UsersPage::Search}}}},
   };
   return table;
@@ -131,6 +135,18 @@ void UsersPage::Search() {
 }
 
 void UsersPage::ShowLedger() { ledger_.ShowSelectedUser(); }
+
+void UsersPage::CheckBooks() { ShowBooksCheck(ctx_); }
+void UsersPage::CorrectByBalance() { Correct(BooksBy::Balance); }
+void UsersPage::CorrectByLedger() { Correct(BooksBy::Ledger); }
+
+// The list, and an open ledger window, show the corrected books.
+void UsersPage::Correct(BooksBy by) {
+  AskAndCorrectBooks(ctx_, by, [this] {
+    Refresh();
+    ledger_.RefreshShown();
+  });
+}
 
 // The new user is shown at once: the list is read again as it is shown.
 void UsersPage::CreditNewUser() {

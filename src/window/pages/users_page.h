@@ -2,6 +2,7 @@
 // Page 1, "用户信息": the users of table yhxx and the popup menu "用户菜单".
 #include <string>
 
+#include "points/books_correction.h"
 #include "window/pages/page.h"
 #include "window/pages/page_context.h"
 #include "window/pages/points_ledger_window.h"
@@ -31,8 +32,14 @@ class UsersPage : public Page {
   void AdjustPoints();
   // "给新用户加积分": a user who never topped up, created with a first credit.
   void CreditNewUser();
+  // "核对积分账", "对账修正（以余额为准）", "对账修正（以明细为准）".
+  void CheckBooks();
+  void CorrectByBalance();
+  void CorrectByLedger();
 
  private:
+  void Correct(BooksBy by);
+
   PageContext& ctx_;
   PointsLedgerWindow& ledger_;
   // The part the list is narrowed to ("" for every user); refills after a

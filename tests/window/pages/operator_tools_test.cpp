@@ -164,6 +164,40 @@ TEST_F(OperatorToolsTest, ANewUserCreditRefusesWhatItMust) {
   }
 }
 
+// 核对积分账 shows each user out of balance with the difference; a
+// correction lists what it will write and writes only after OK; afterwards
+// the check holds and there is nothing more to put right.
+TEST_F(OperatorToolsTest, TheBooksAreCheckedAndPutRightFromTheUsersMenu) {
+  SeedUsers();
+  Page(1);
+  Menu(kUsers, "核对积分账");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"积分账相符：3个用户的积分都和积分明细对得上。"});
+  EXPECT_TRUE(Exec("UPDATE yhxx SET jf='120' WHERE wxid='wxid_Alice01'"));
+  Menu(kUsers, "核对积分账");
+  EXPECT_EQ(Texts(), std::vector<std::string>{
+                         "积分账不符：3个用户中有1个对不上（差 = 积分 - 明细合计）：\r\nwxid_Alice01（Alice）：积分120，"
+                         "明细合计100，差20\r\n右键“对账修正（以余额为准）”为每人记一行明细补上差额，积分不变；"
+                         "“对账修正（以明细为准）”把积分改成明细合计。"});
+  const std::string before = Books();
+  ui_->QueueAnswer(false);
+  Menu(kUsers, "对账修正（以明细为准）");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"将把下面1个用户的积分改成明细合计，并各记一行“对账修正”明细：\r\n"
+                                              "wxid_Alice01（Alice）：积分120改为100\r\n确定要修正吗？"});
+  EXPECT_EQ(Books(), before);
+  ui_->QueueAnswer(true);
+  Menu(kUsers, "对账修正（以余额为准）");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"将为下面1个用户各记一行“对账修正”明细补上差额，积分不变：\r\n"
+                                               "wxid_Alice01（Alice）：积分120，明细合计100，记入20\r\n确定要修正吗？",
+                                               "已修正1个用户，积分账相符。"}));
+  EXPECT_EQ(Rows(kUsers)[0][3], "120");
+  EXPECT_EQ(Column("SELECT bd||'|'||ye||'|'||lx||'|'||gl FROM jfmx WHERE wxid='wxid_Alice01' ORDER BY rowid DESC LIMIT 1"),
+            std::vector<std::string>{"20|120|手动调整|对账修正"});
+  Menu(kUsers, "对账修正（以明细为准）");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"积分账相符，无需修正。"});
+  Menu(kUsers, "核对积分账");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"积分账相符：3个用户的积分都和积分明细对得上。"});
+}
+
 // Each refusal is shown once, no later dialog opens, and nothing is written.
 TEST_F(OperatorToolsTest, EveryRefusalIsToldAndChangesNothing) {
   SeedUsers();
