@@ -139,6 +139,20 @@ bool FreeDiskBytes(const std::string& folder, uint64_t& bytes) {
   return true;
 }
 
+bool FileFacts(const std::string& path, uint64_t& bytes, LocalDateTime& modified) {
+  std::wstring wide;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (path.empty() || !GbkToWide(path, wide) || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  FILETIME local{};
+  SYSTEMTIME t{};
+  if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &t)) return false;
+  bytes = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  modified = {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+  return true;
+}
+
 bool MakeFolder(const std::string& path, std::string* error, bool* made) {
   if (made) *made = false;
   std::wstring wide;

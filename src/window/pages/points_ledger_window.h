@@ -30,6 +30,8 @@ class PointsLedgerWindow {
   void ShowSelectedUser();
   // Lists the user's ledger again if the open window shows that user.
   void RefreshUser(const std::string& wxid);
+  // Lists the shown user's ledger again, if the window is open.
+  void Reread() { RefreshUser(wxid_); }
   void Close();
   // The open window's controls, or nullptr.
   Controls* Ui();

@@ -52,7 +52,8 @@ const PageTable<SettingsPage>& SettingsTable() {
   static const PageTable<SettingsPage> table = {
       {{ctl::kSaveSettingsButton, &SettingsPage::Save},
        {ctl::kLoadDefaultsButton, &SettingsPage::FillDefaults},
-       {ctl::kBackUpNowButton, &SettingsPage::BackUpNow}},
+       {ctl::kBackUpNowButton, &SettingsPage::BackUpNow},
+       {ctl::kRestoreBackupButton, &SettingsPage::OpenRestore}},
       {},
       {},
   };
@@ -61,7 +62,7 @@ const PageTable<SettingsPage>& SettingsTable() {
 
 }  // namespace
 
-SettingsPage::SettingsPage(PageContext& context) : ctx_(context) { actions_ = BindActions(*this, SettingsTable()); }
+SettingsPage::SettingsPage(PageContext& context, RestoreBackupWindow& restore) : ctx_(context), restore_(restore) { actions_ = BindActions(*this, SettingsTable()); }
 
 // Places are the design's, except where a Chinese caption would run into the
 // box beside it: there the box starts later or is narrower, or the caption
@@ -100,6 +101,7 @@ PageLayout SettingsPage::Layout() {
       LayoutControl(ctl::kGroupKeywordCheck, K::CheckBox, "", "关键词拉群", 681, 282, 95, 20),
       LayoutControl(ctl::kLoadDefaultsButton, K::Button, "", "载入默认配置", 680, 312, 80, 28),
       LayoutControl(ctl::kSaveSettingsButton, K::Button, "", "保存配置", 797, 312, 80, 28),
+      LayoutControl(ctl::kRestoreBackupButton, K::Button, "", "恢复备份", 680, 352, 80, 28),
       LayoutControl(ctl::kBackUpNowButton, K::Button, "", "立即备份", 797, 352, 80, 28),
       LayoutControl("透明标签_订单超时小时", K::Label, "", "订单超时（小时）：", 680, 395),
       LayoutControl(ctl::kOrderTimeoutBox, K::Edit, "", "", 797, 392, 80, 22),
@@ -190,5 +192,7 @@ void SettingsPage::BackUpNow() {
     ui.Post([&ui, text] { ui.ShowMessage(kNoticeTitle, text, MessageButtons::Ok); });
   });
 }
+
+void SettingsPage::OpenRestore() { restore_.Show(); }
 
 }  // namespace quorvel
