@@ -227,14 +227,18 @@ std::vector<BackupFile> ListBackups(const std::string& folder) {
     if (!ParseBackupName(name, file.parsed)) continue;
     file.path = prefix + name;
     file.name = std::move(name);
-    file.known = FileFacts(file.path, file.bytes, file.modified);
+    file.known = FileFacts(file.path, file.bytes, file.modified, &file.modifiedNanoseconds);
     files.push_back(std::move(file));
   }
   std::sort(files.begin(), files.end(), [](const BackupFile& a, const BackupFile& b) {
     const int dayA = DayKey(a.parsed.day), dayB = DayKey(b.parsed.day);
     if (dayA != dayB) return dayA > dayB;
-    const int64_t writtenA = a.known ? LocalSeconds(a.modified) : 0, writtenB = b.known ? LocalSeconds(b.modified) : 0;
-    if (writtenA != writtenB) return writtenA > writtenB;
+    const auto written = [](const BackupFile& f) {
+      return f.known ? std::make_pair(LocalSeconds(f.modified), f.modifiedNanoseconds) : std::make_pair(int64_t{0}, int64_t{0});
+    };
+    if (written(a) != written(b)) return written(a) > written(b);
+    // Within a day a later copy takes a higher number.
+    if (a.parsed.number != b.parsed.number) return a.parsed.number > b.parsed.number;
     return a.name > b.name;
   });
   return files;

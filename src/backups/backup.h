@@ -81,6 +81,7 @@ struct BackupFile {
   bool known = false;  // whether the system told its size and time
   uint64_t bytes = 0;
   LocalDateTime modified;
+  int64_t modifiedNanoseconds = 0;  // within the second of `modified`
 };
 // The copies in the folder, newest first: by the day in the name, then by
 // when each was written, then by name.

@@ -152,7 +152,7 @@ bool FreeDiskBytes(const std::string& folder, uint64_t& bytes) {
   return true;
 }
 
-bool FileFacts(const std::string& path, uint64_t& bytes, LocalDateTime& modified) {
+bool FileFacts(const std::string& path, uint64_t& bytes, LocalDateTime& modified, int64_t* nanoseconds) {
   std::string native;
   struct stat st {};
   if (path.empty() || !NativePath(path, native) || stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -161,6 +161,7 @@ bool FileFacts(const std::string& path, uint64_t& bytes, LocalDateTime& modified
   if (!localtime_r(&written, &local)) return false;
   bytes = static_cast<uint64_t>(st.st_size);
   modified = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+  if (nanoseconds) *nanoseconds = st.st_mtim.tv_nsec;
   return true;
 }
 
