@@ -53,7 +53,8 @@ const PageTable<SettingsPage>& SettingsTable() {
   static const PageTable<SettingsPage> table = {
       {{ctl::kSaveSettingsButton, &SettingsPage::Save},
        {ctl::kLoadDefaultsButton, &SettingsPage::FillDefaults},
-       {ctl::kBackUpNowButton, &SettingsPage::BackUpNow}},
+       {ctl::kBackUpNowButton, &SettingsPage::BackUpNow},
+       {ctl::kRestoreBackupButton, &SettingsPage::OpenRestore}},
       {},
       {},
   };
@@ -62,7 +63,7 @@ const PageTable<SettingsPage>& SettingsTable() {
 
 }  // namespace
 
-SettingsPage::SettingsPage(PageContext& context) : ctx_(context) { actions_ = BindActions(*this, SettingsTable()); }
+SettingsPage::SettingsPage(PageContext& context, RestoreBackupWindow& restore) : ctx_(context), restore_(restore) { actions_ = BindActions(*this, SettingsTable()); }
 
 // Places are the design's, except where a Chinese caption would run into the
 // box beside it: there the box starts later or is narrower, or the caption
@@ -106,6 +107,7 @@ PageLayout SettingsPage::Layout() {
                     665, 342, 130, 3 * kCaptionLineHeight),
       LayoutControl(ctl::kLoadDefaultsButton, K::Button, "", "载入默认配置", 680, 312, 80, 28),
       LayoutControl(ctl::kSaveSettingsButton, K::Button, "", "保存配置", 797, 312, 80, 28),
+      LayoutControl(ctl::kRestoreBackupButton, K::Button, "", "恢复备份", 680, 352, 80, 28),
       LayoutControl(ctl::kBackUpNowButton, K::Button, "", "立即备份", 797, 352, 80, 28),
       LayoutControl("透明标签_订单超时小时", K::Label, "", "订单超时（小时）：", 680, 395),
       LayoutControl(ctl::kOrderTimeoutBox, K::Edit, "", "", 797, 392, 80, 22),
@@ -200,5 +202,7 @@ void SettingsPage::BackUpNow() {
     ui.Post([&ui, text] { ui.ShowMessage(kNoticeTitle, text, MessageButtons::Ok); });
   });
 }
+
+void SettingsPage::OpenRestore() { restore_.Show(); }
 
 }  // namespace quorvel
