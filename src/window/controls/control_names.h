@@ -31,6 +31,7 @@ inline constexpr char kAutoCollectCheck[] = "选择框_自动收款";
 inline constexpr char kAcceptFriendsCheck[] = "选择框_同意好友";
 inline constexpr char kGroupKeywordCheck[] = "选择框_关键词拉群";
 inline constexpr char kNotifyAdminCheck[] = "选择框_通知管理员";
+inline constexpr char kSaveResultLabel[] = "标签_保存结果";
 inline constexpr char kLoadDefaultsButton[] = "按钮_载入默认配置";
 inline constexpr char kSaveSettingsButton[] = "按钮_保存配置";
 inline constexpr char kBackUpNowButton[] = "按钮_立即备份";

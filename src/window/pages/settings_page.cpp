@@ -1,6 +1,7 @@
 #include "window/pages/settings_page.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -85,30 +86,32 @@ PageLayout SettingsPage::Layout() {
       LayoutControl(ctl::kOrderSuccessReplyBox, K::MultiLineEdit, g, "", 217, 208, 200, 108),
       LayoutControl("透明标签25", K::Label, g, "订单失败回复：", 431, 189),
       LayoutControl(ctl::kOrderFailureReplyBox, K::MultiLineEdit, g, "", 426, 208, 200, 108),
+      // The right column's rows closer than the design's, to make room for
+      // the notices' switch and its help, the save's result and 恢复备份.
       LayoutControl("透明标签14", K::Label, "", "积分比例：1元 =", 665, 51),
       LayoutControl(ctl::kPointsRatioBox, K::Edit, "", "", 761, 48, 56, 25),
       LayoutControl("透明标签15", K::Label, "", "积分", 828, 51),
-      LayoutControl("透明标签16", K::Label, "", "发卡地址：", 665, 89),
-      LayoutControl(ctl::kCardShopAddressBox, K::Edit, "", "", 730, 86, 170, 25),
-      LayoutControl("透明标签12", K::Label, "", "管理员ID：", 665, 124),
-      LayoutControl(ctl::kAdminIdBox, K::Edit, "", "", 730, 121, 170, 25),
-      LayoutControl("透明标签27", K::Label, "", "拉群关键词：", 665, 160),
-      LayoutControl(ctl::kGroupKeywordBox, K::Edit, "", "", 742, 155, 156, 25),
-      LayoutControl("透明标签28", K::Label, "", "指定拉群ID：", 665, 195),
-      LayoutControl(ctl::kGroupIdBox, K::Edit, "", "", 742, 192, 156, 25),
-      LayoutControl("透明标签29", K::Label, "", "发送“本群ID”即可获取拉群ID", 706, 225),
-      LayoutControl(ctl::kAutoCollectCheck, K::CheckBox, "", "是否自动收款", 681, 254, 95, 20),
-      LayoutControl(ctl::kAcceptFriendsCheck, K::CheckBox, "", "自动同意好友", 787, 254, 95, 20),
-      LayoutControl(ctl::kGroupKeywordCheck, K::CheckBox, "", "关键词拉群", 681, 282, 95, 20),
-      LayoutControl(ctl::kNotifyAdminCheck, K::CheckBox, "", "通知管理员", 787, 282, 95, 20),
-      // Three lines between the buttons above and the hours below, clear of
-      // "立即备份" beside them.
-      LayoutControl("透明标签_通知管理员说明", K::Label, "", "失败退款、超时订单、\r\n数据库和备份出错时，\r\n由机器人私聊管理员id",
-                    665, 342, 130, 3 * kCaptionLineHeight),
-      LayoutControl(ctl::kLoadDefaultsButton, K::Button, "", "载入默认配置", 680, 312, 80, 28),
-      LayoutControl(ctl::kSaveSettingsButton, K::Button, "", "保存配置", 797, 312, 80, 28),
-      LayoutControl(ctl::kRestoreBackupButton, K::Button, "", "恢复备份", 680, 352, 80, 28),
-      LayoutControl(ctl::kBackUpNowButton, K::Button, "", "立即备份", 797, 352, 80, 28),
+      LayoutControl("透明标签16", K::Label, "", "发卡地址：", 665, 82),
+      LayoutControl(ctl::kCardShopAddressBox, K::Edit, "", "", 730, 79, 170, 25),
+      LayoutControl("透明标签12", K::Label, "", "管理员ID：", 665, 113),
+      LayoutControl(ctl::kAdminIdBox, K::Edit, "", "", 730, 110, 170, 25),
+      LayoutControl("透明标签27", K::Label, "", "拉群关键词：", 665, 144),
+      LayoutControl(ctl::kGroupKeywordBox, K::Edit, "", "", 742, 141, 156, 25),
+      LayoutControl("透明标签28", K::Label, "", "指定拉群ID：", 665, 175),
+      LayoutControl(ctl::kGroupIdBox, K::Edit, "", "", 742, 172, 156, 25),
+      LayoutControl("透明标签29", K::Label, "", "发送“本群ID”即可获取拉群ID", 706, 202),
+      LayoutControl(ctl::kAutoCollectCheck, K::CheckBox, "", "是否自动收款", 681, 222, 95, 20),
+      LayoutControl(ctl::kAcceptFriendsCheck, K::CheckBox, "", "自动同意好友", 787, 222, 95, 20),
+      LayoutControl(ctl::kGroupKeywordCheck, K::CheckBox, "", "关键词拉群", 681, 246, 95, 20),
+      LayoutControl(ctl::kNotifyAdminCheck, K::CheckBox, "", "通知管理员", 787, 246, 95, 20),
+      LayoutControl("透明标签_通知管理员说明", K::Label, "", "失败退款、超时订单、数据库或\r\n备份出错时，由机器人私聊管理员id",
+                    681, 270, 224, 2 * kCaptionLineHeight),
+      LayoutControl(ctl::kLoadDefaultsButton, K::Button, "", "载入默认配置", 680, 306, 80, 26),
+      LayoutControl(ctl::kSaveSettingsButton, K::Button, "", "保存配置", 797, 306, 80, 26),
+      // Under 保存配置: "已保存" and the time, once a save went through.
+      LayoutControl(ctl::kSaveResultLabel, K::Label, "", "", 797, 335, 108, kCaptionLineHeight),
+      LayoutControl(ctl::kRestoreBackupButton, K::Button, "", "恢复备份", 680, 358, 80, 26),
+      LayoutControl(ctl::kBackUpNowButton, K::Button, "", "立即备份", 797, 358, 80, 26),
       LayoutControl("透明标签_订单超时小时", K::Label, "", "订单超时（小时）：", 680, 395),
       LayoutControl(ctl::kOrderTimeoutBox, K::Edit, "", "", 797, 392, 80, 22),
       LayoutControl("透明标签30", K::Label, "", "", 24, 400, 620, 16),
@@ -171,10 +174,18 @@ void SettingsPage::Save() {
   values.emplace_back(kOrderTimeoutKey, std::to_string(hours));
   values.emplace_back(kAdminNoticesKey, ctx_.ui.Checked(ctl::kNotifyAdminCheck) ? kOn : kOff);
   Controls& ui = ctx_.ui;
+  // The result of an earlier save no longer speaks for this one.
+  ui.SetText(ctl::kSaveResultLabel, "");
   ctx_.workers.Start([&ui, values = std::move(values)] {
     // All keys or none: a save cut short would leave the shop half configured.
     std::string error;
-    if (WriteSettings(values, error)) return;
+    if (WriteSettings(values, error)) {
+      const LocalDateTime now = NowLocal();
+      char time[16];
+      std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+      ui.Post([&ui, saved = std::string("已保存 ") + time] { ui.SetText(ctl::kSaveResultLabel, saved); });
+      return;
+    }
     ui.Post([&ui, error] { ui.ShowMessage(kNoticeTitle, "保存失败，配置未更改：" + error, MessageButtons::Ok); });
   });
 }

@@ -70,6 +70,26 @@ TEST_F(SettingsPageTest, SavingDefaultsWritesAllFifteenKeys) {
     EXPECT_NE(file.find(key), std::string::npos) << key;
 }
 
+// A save that went through says so beside the button, with its time; one
+// that did not takes the word back and says why.
+TEST_F(SettingsPageTest, ASaveThatWentThroughSaysSoWithItsTime) {
+  FixNowLocalForTests(LocalDateTime{2026, 3, 10, 9, 5, 7});
+  Click("按钮_载入默认配置");
+  EXPECT_EQ(ui_->Text("标签_保存结果"), "");
+  Click("按钮_保存配置");
+  EXPECT_EQ(ui_->Text("标签_保存结果"), "已保存 09:05:07");
+  ASSERT_TRUE(ui_->TakeShown().empty());
+
+  std::filesystem::remove(dir_.Path() / "cfg.ini");
+  std::filesystem::create_directory(dir_.Path() / "cfg.ini");  // a file that cannot be written
+  Click("按钮_保存配置");
+  FixNowLocalForTests(std::nullopt);
+  EXPECT_EQ(ui_->Text("标签_保存结果"), "");
+  const std::vector<UiReport> shown = ui_->TakeShown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text.rfind("保存失败，配置未更改：", 0), 0u) << shown[0].text;
+}
+
 TEST_F(SettingsPageTest, RoundTripKeepsLineBreaksAndSwitches) {
   Set("编辑框_积分比例", "10");
   Set("编辑框_帮助回复", "A\r\n\r\n\r\nB");
