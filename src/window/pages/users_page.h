@@ -16,7 +16,6 @@ class UsersPage : public Page {
   static PageLayout Layout();
   // The list is filled on a visit that finds it empty.
   void Shown() override;
-  void Reread() override { Fill(); }
 
   // Every user; a search in effect ends.
   void Fill();
