@@ -13,6 +13,16 @@
 #   make list-memory  the memory a million-row list costs the shipped library under wine
 #   make clean        removes every tree the targets above build
 SHELL := /bin/bash
+# A version manager's python3 is a shim, a script that costs about half a
+# second of CPU at every start; the builds and tests start Python hundreds of
+# times (a GBK copy of each source for the fuzz build, every session's
+# database). They start the interpreter the shim leads to, found once here.
+PYTHON_DIR := $(shell python3 -c 'import os, sys; print(os.path.dirname(os.path.realpath(sys.executable)))' 2>/dev/null)
+ifneq ($(PYTHON_DIR),)
+ifneq ($(shell command -v python3 2>/dev/null),$(PYTHON_DIR)/python3)
+export PATH := $(PYTHON_DIR):$(PATH)
+endif
+endif
 JOBS ?= $(shell nproc)
 # The tests mostly wait (a file held by another program, the window's
 # timers, a killed process's restart): three at a time per core keep the
@@ -167,16 +177,17 @@ test-linux-only:
 # run them and qemu's user-mode emulator does), every start of a 32-bit
 # program costs about 15 seconds of CPU and the emulator crashes on many
 # threads at once: there the stage runs the tests labelled i386-emulated,
-# every x86_64 test and, with the shipped library, every session in a few
-# batches and the tests of one short process (tests/CMakeLists.txt).
+# every x86_64 test (its sessions in batches only) and, with the shipped
+# library, every session in a few batches and the tests of one short process
+# (tests/CMakeLists.txt).
 test-wine: build-linux dist build-win64 wine-prefix
 	@$(MAKE) --no-print-directory test-wine-only
 test-wine-only:
 	@select=(-L wine); if scripts/i386-emulated; then select=(-L i386-emulated); \
 	  echo "test-wine: i386 programs are emulated here: $$(ctest --test-dir build/linux -N "$${select[@]}" | grep -c 'Test *#')" \
 	    "of $$(ctest --test-dir build/linux -N -L wine | grep -c 'Test *#') wine tests run (label i386-emulated)."; \
-	  echo "Left out here, each run on the x86_64 build instead; the sessions among them (all but those of concurrent lines) also run on the shipped library in the batches:"; \
-	  comm -23 <(ctest --test-dir build/linux -N -L wine | sed -n 's/^ *Test *#[0-9]*: //p' | sort) \
+	  echo "Left out here: the x86_64 build's sessions one to a process (its batches run each of them), and these, each run on the x86_64 build instead; the sessions among them (all but those of concurrent lines) also run on the shipped library in the batches:"; \
+	  comm -23 <(ctest --test-dir build/linux -N -L wine | sed -n 's/^ *Test *#[0-9]*: //p' | grep -v '\.wine64' | sort) \
 	    <(ctest --test-dir build/linux -N -L i386-emulated | sed -n 's/^ *Test *#[0-9]*: //p' | sort) | sed 's/^/  /'; fi; \
 	xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --test-dir build/linux --output-on-failure -j$(TEST_JOBS) "$${select[@]}" | tee build/test-wine.log; \

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -63,10 +64,22 @@ std::optional<std::string> ParseLayers(const std::string& text, LayerGraph& grap
   return std::nullopt;
 }
 
+// The sources under test: the folder the build gives in QUORVEL_SOURCE_DIR
+// at run time (a path compiled in would make every clone's build of this
+// file new to the compiler cache).
+std::filesystem::path SourceDir() {
+  const char* dir = std::getenv("QUORVEL_SOURCE_DIR");
+  if (dir == nullptr || *dir == '\0') {
+    ADD_FAILURE() << "QUORVEL_SOURCE_DIR is not set: run this test through ctest";
+    return {};
+  }
+  return dir;
+}
+
 const LayerGraph& Layers() {
   static const LayerGraph graph = [] {
     LayerGraph g;
-    const auto path = std::filesystem::path(QUORVEL_SOURCE_DIR) / "layers.txt";
+    const auto path = SourceDir() / "layers.txt";
     if (auto error = ParseLayers(ReadText(path), g)) ADD_FAILURE() << path << ": " << *error;
     return g;
   }();
@@ -211,7 +224,7 @@ const std::set<std::string>& SqlOwners() {
 }
 
 TEST(Layers, SqlOnlyWithTheTablesOwners) {
-  const std::filesystem::path src = QUORVEL_SOURCE_DIR;
+  const std::filesystem::path src = SourceDir();
   std::vector<std::string> found;
   int files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
@@ -308,7 +321,7 @@ TEST(Layers, WhereTheSettingsAndTheBackupsSit) {
 }
 
 TEST(Layers, EveryIncludeUnderSrcReachesDown) {
-  const std::filesystem::path src = QUORVEL_SOURCE_DIR;
+  const std::filesystem::path src = SourceDir();
   const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
   std::vector<std::string> violations;
   int files = 0;
@@ -349,7 +362,7 @@ TEST(Layers, TheGraphFile) {
   }
   // The layers are exactly the folders of src/.
   std::set<std::string> folders;
-  for (const auto& entry : std::filesystem::directory_iterator(QUORVEL_SOURCE_DIR))
+  for (const auto& entry : std::filesystem::directory_iterator(SourceDir()))
     if (entry.is_directory()) folders.insert(entry.path().filename().string());
   std::set<std::string> layers;
   for (const auto& layer : Layers()) layers.insert(layer.first);
@@ -508,7 +521,7 @@ TEST(Layers, FindingModuleCycles) {
 }
 
 TEST(Layers, NoModuleReachesItselfThroughOthers) {
-  const std::filesystem::path src = QUORVEL_SOURCE_DIR;
+  const std::filesystem::path src = SourceDir();
   const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
   std::map<std::string, std::vector<std::string>> includes;  // file below src/, its includes
   for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
@@ -541,7 +554,7 @@ TEST(Layers, NoModuleReachesItselfThroughOthers) {
 // Win32 headers stay in the native backend's room and in the OS seams' files
 // named *_win, so everything else builds and runs the same on Linux.
 TEST(Layers, WindowsHeadersOnlyInTheNativeRooms) {
-  const std::filesystem::path src = QUORVEL_SOURCE_DIR;
+  const std::filesystem::path src = SourceDir();
   const std::regex windowsHeader(R"(^\s*#\s*include\s*<(windows|windowsx|commctrl|commdlg|shellapi|shlobj|uxtheme|wincrypt|bcrypt|winuser|wingdi)\.h>)",
                                  std::regex::icase);
   int seen = 0;
@@ -567,7 +580,7 @@ TEST(Layers, WindowsHeadersOnlyInTheNativeRooms) {
 // database through storage's classes, so a failure is taken and worded in one
 // place.
 TEST(Layers, OnlyStorageIncludesSqlite) {
-  const std::filesystem::path src = QUORVEL_SOURCE_DIR;
+  const std::filesystem::path src = SourceDir();
   const std::regex include(R"(^\s*#\s*include\s*[<"]sqlite3(ext)?\.h[>"])");
   std::vector<std::string> outside;
   int inStorage = 0;
