@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   shopDir = pattern;
   std::atexit(RemoveShop);
   ConfigDir() = shopDir.string() + "/";
-  OpenDatabase(ConfigDir());
+  if (!OpenDatabase(ConfigDir())) std::abort();
   for (const char* statement : kShop) {
     if (!PluginDb().Execute(statement)) std::abort();
   }
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> in = fuzz::SplitInput(data + 1, size - 1, 4);
   PluginDb().Close();
   fs::copy_file(shopDir / "pristine.db", shopDir / "tovu.db", fs::copy_options::overwrite_existing);
-  OpenDatabase(ConfigDir());
+  if (!OpenDatabase(ConfigDir())) std::abort();
   DispatchPrivateMessage({"wxid_bot", type, in[0], in[1], in[2], in[3]});
   return 0;
 }
