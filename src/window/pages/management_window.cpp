@@ -101,10 +101,16 @@ void ManagementWindow::Settle() {
   }
 }
 
+// One list after another: on the shipped 32-bit library under wine, several
+// workers at once ended the host right after a restore, while each list read
+// alone never did.
 void ManagementWindow::RereadAll() {
-  for (Page* page : pages_) page->Reread();
-  ledger_.Reread();
-  statistics_.Reread();
+  workers_.StartInTurn(*ui_, workers_.Held([this] {
+    for (Page* page : pages_) page->Reread();
+    ledger_.Reread();
+    statistics_.Reread();
+    restore_.Refresh();
+  }));
 }
 
 void ManagementWindow::OnEvent(const ControlEvent& event) {

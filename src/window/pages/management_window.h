@@ -60,7 +60,7 @@ class ManagementWindow {
 
  private:
   // After a restore: every list shown, here and in the side windows, is read
-  // from the restored database.
+  // from the restored database, one list at a time.
   void RereadAll();
 
   std::unique_ptr<Controls> ui_;

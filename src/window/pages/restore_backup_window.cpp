@@ -209,8 +209,10 @@ void RestoreBackupWindow::ShowRestored(const RestoreOutcome& outcome) {
   Controls& ui = Ui() ? *ui_ : main_;
   ui.ShowMessage(kNoticeTitle, RestoreMessage(outcome), MessageButtons::Ok);
   if (!outcome.result.restored) return;
-  if (restored_) restored_();
-  Refresh();
+  if (restored_)
+    restored_();
+  else
+    Refresh();
 }
 
 void RestoreBackupWindow::Close() {

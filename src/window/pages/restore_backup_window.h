@@ -55,7 +55,8 @@ class RestoreBackupWindow {
   // Files are read and the restore done on the management window's workers;
   // what they find is shown once `main` runs what they posted. `onThrow`
   // hears of an operator's action that threw; `restored` runs after a
-  // restore, on the window's thread, to read every list again.
+  // restore, on the window's thread, to read every list again, this
+  // window's among them (without it, this window reads its own).
   RestoreBackupWindow(Controls& main, Workers& workers, ThrowReport onThrow, std::function<void()> restored)
       : main_(main), workers_(workers), onThrow_(std::move(onThrow)), restored_(std::move(restored)) {}
   ~RestoreBackupWindow();

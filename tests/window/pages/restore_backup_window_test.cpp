@@ -11,7 +11,9 @@
 #include "backups/backup.h"
 #include "held_database.h"
 #include "settings/settings.h"
+#include "platform/clock.h"
 #include "shop/results/kept_results.h"
+#include "text/text_rules.h"
 #include "window/controls/control_names.h"
 #include "window_fixture.h"
 
@@ -101,6 +103,67 @@ TEST_F(RestoreBackupWindowTest, ARestoreReplacesTheDataAndTheKeptResultsAreAppli
   // The kept result is applied to the restored file at the next event.
   KeptResultsAt(PluginMoment::AnyEvent);
   EXPECT_EQ(Column("SELECT 状态 FROM 订单列表 WHERE 邀请码='c1'"), std::vector<std::string>{"已完成"});
+}
+
+// Read one after another (several workers at once ended the shipped library
+// under wine), yet every list shown ends up as the copy holds it.
+TEST_F(RestoreBackupWindowTest, EveryListShownIsReadFromTheRestoredFile) {
+  ASSERT_TRUE(Exec("INSERT INTO yhxx(wxid,name,jf,zt,yqm) VALUES('wxid_a','甲','100','正常','')"));
+  ASSERT_TRUE(Exec("INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) VALUES('wxid_a','100','100','转账充值','1',?)",
+                   {TimeText(NowLocal())}));
+  ASSERT_TRUE(Exec("INSERT INTO spxx(spid,spmc,spjg,zt) VALUES('1','月卡','30','开启')"));
+  ASSERT_TRUE(Exec("INSERT INTO kmxx(km,mr,zt) VALUES('TOVUaaaaaaaaaaaa','100','未使用')"));
+  ASSERT_TRUE(Exec("INSERT INTO 订单列表(微信id,订单名称,邀请码,状态) VALUES('wxid_a','月卡','c1','进行中')"));
+  CopyNow();
+  // Each page's list and the menu item that reads it again.
+  const std::vector<std::pair<std::string, std::string>> lists = {{ctl::kUsersList, "刷新用户"},
+                                                                  {ctl::kProductsList, "刷新商品"},
+                                                                  {ctl::kCardKeysList, "刷新卡密"},
+                                                                  {ctl::kOrdersList, "显示全部"}};
+  std::vector<ListRows> before;
+  for (int page = 1; page <= 4; ++page) {
+    Page(page);
+    before.push_back(Rows(lists[page - 1].first));
+  }
+  Page(1);
+  Select(ctl::kUsersList, 0);
+  Menu(ctl::kUsersList, "积分明细");
+  Page(4);
+  Menu(ctl::kOrdersList, "经营统计");
+  ASSERT_NE(window_->LedgerUi(), nullptr);
+  ASSERT_NE(window_->StatisticsUi(), nullptr);
+  const ListRows ledgerBefore = window_->LedgerUi()->Rows(ctl::kLedgerList);
+  const ListRows figuresBefore = window_->StatisticsUi()->Rows(ctl::kFiguresList);
+
+  ASSERT_TRUE(Exec("UPDATE yhxx SET jf='170'"));
+  ASSERT_TRUE(Exec("INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) VALUES('wxid_a','70','170','转账充值','0.7',?)",
+                   {TimeText(NowLocal())}));
+  ASSERT_TRUE(Exec("DELETE FROM spxx"));
+  ASSERT_TRUE(Exec("UPDATE kmxx SET zt='已使用'"));
+  ASSERT_TRUE(Exec("UPDATE 订单列表 SET 状态='已完成'"));
+  for (int page = 1; page <= 4; ++page) {
+    Page(page);
+    Menu(lists[page - 1].first, lists[page - 1].second);
+    ASSERT_NE(Rows(lists[page - 1].first), before[page - 1]) << lists[page - 1].first;
+  }
+  Menu(ctl::kOrdersList, "经营统计");
+  Page(1);
+  Select(ctl::kUsersList, 0);
+  Menu(ctl::kUsersList, "积分明细");
+  ASSERT_NE(window_->LedgerUi()->Rows(ctl::kLedgerList), ledgerBefore);
+  ASSERT_NE(window_->StatisticsUi()->Rows(ctl::kFiguresList), figuresBefore);
+
+  Click(ctl::kRestoreBackupButton);
+  HeadlessControls& restore = Restore();
+  ASSERT_EQ(restore.OperateSelectRow(ctl::kBackupsList, 0), "");
+  restore.QueueAnswer(true);
+  ASSERT_EQ(restore.OperateClick(ctl::kRestoreSelectedButton), "");
+  window_->Settle();
+  for (size_t i = 0; i < lists.size(); ++i) EXPECT_EQ(Rows(lists[i].first), before[i]) << lists[i].first;
+  EXPECT_EQ(window_->LedgerUi()->Rows(ctl::kLedgerList), ledgerBefore);
+  EXPECT_EQ(window_->StatisticsUi()->Rows(ctl::kFiguresList), figuresBefore);
+  EXPECT_EQ(restore.RowCount(ctl::kBackupsList), 2);
+  EXPECT_TRUE(ui_->TakeShown().empty());
 }
 
 TEST_F(RestoreBackupWindowTest, NoSelectionOrAHeldDatabaseChangesNothingAndSaysSo) {
