@@ -152,6 +152,12 @@ void RestoreBackupWindow::Show() {
 
 void RestoreBackupWindow::Refresh() {
   if (!Ui()) return;
+  // One read of the folder at a time; a second asked meanwhile follows it.
+  if (listing_) {
+    listAgain_ = true;
+    return;
+  }
+  listing_ = true;
   workers_.Start([this] {
     std::vector<BackupRow> rows = ReadBackupRows(BackupFolder(CurrentConfigDir()));
     main_.Post([this, rows = std::move(rows)]() mutable { ShowRows(std::move(rows)); });
@@ -159,6 +165,12 @@ void RestoreBackupWindow::Refresh() {
 }
 
 void RestoreBackupWindow::ShowRows(std::vector<BackupRow> rows) {
+  listing_ = false;
+  if (listAgain_) {
+    listAgain_ = false;
+    Refresh();
+    return;
+  }
   if (!Ui()) return;
   ListRows texts;
   shown_.clear();

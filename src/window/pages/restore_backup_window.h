@@ -85,6 +85,8 @@ class RestoreBackupWindow {
   std::unique_ptr<Controls> ui_;
   std::vector<BackupFile> shown_;  // the list's rows' files, in its order
   bool restoring_ = false;         // one restore at a time
+  bool listing_ = false;           // the copies are being read
+  bool listAgain_ = false;         // and are to be read again after that
 };
 
 }  // namespace quorvel

@@ -52,7 +52,7 @@ void Workers::StartInTurnFrom(Controls& ui, std::shared_ptr<std::vector<std::fun
   // Posted after what the work posted, so the next one starts only once that
   // has been shown; also after a work that threw, so the rest still run.
   auto next = [this, &ui, works, index] { StartInTurnFrom(ui, works, index + 1); };
-  Start([&ui, works, index, next] {
+  std::function<void()> work = [&ui, works, index, next] {
     try {
       (*works)[index]();
     } catch (...) {
@@ -60,9 +60,28 @@ void Workers::StartInTurnFrom(Controls& ui, std::shared_ptr<std::vector<std::fun
       throw;
     }
     ui.Post(next);
-  });
+  };
+  // The one before has posted `next` as its last work: only its end is left
+  // to wait for, and then no two of them are alive at once.
+  JoinInTurn();
+  if (inTurn_.Start(work, LogWorkerFailure)) {
+    inTurnStarted_ = true;
+    return;
+  }
+  LogWorkerFailure("无法启动后台线程，改在窗口线程上执行");
+  RunReportingThrows(work, LogWorkerFailure);
 }
 
-bool Workers::JoinAll() { return threads_.JoinAll(); }
+bool Workers::JoinInTurn() {
+  if (!inTurnStarted_) return false;
+  inTurn_.Join();
+  inTurnStarted_ = false;
+  return true;
+}
+
+bool Workers::JoinAll() {
+  const bool any = threads_.JoinAll();
+  return JoinInTurn() || any;
+}
 
 }  // namespace quorvel

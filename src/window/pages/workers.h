@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/background_thread.h"
 #include "platform/worker_threads.h"
 #include "window/controls/controls.h"
 
@@ -35,8 +36,14 @@ class Workers {
 
  private:
   void StartInTurnFrom(Controls& ui, std::shared_ptr<std::vector<std::function<void()>>> works, size_t index);
+  // True when there was a thread to wait for.
+  bool JoinInTurn();
 
   WorkerThreads threads_;
+  // The works started in turn run here, one thread after another: each is
+  // joined before the next starts. Both on the window's thread.
+  BackgroundThread inTurn_;
+  bool inTurnStarted_ = false;
   std::vector<std::function<void()>>* held_ = nullptr;  // while Held runs
 };
 

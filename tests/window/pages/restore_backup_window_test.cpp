@@ -105,6 +105,18 @@ TEST_F(RestoreBackupWindowTest, ARestoreReplacesTheDataAndTheKeptResultsAreAppli
   EXPECT_EQ(Column("SELECT 状态 FROM 订单列表 WHERE 邀请码='c1'"), std::vector<std::string>{"已完成"});
 }
 
+// A second 恢复备份 while the copies are being read waits for that read and
+// then lists them again: the copy taken in between is shown.
+TEST_F(RestoreBackupWindowTest, AskedAgainWhileReadingTheCopiesAreListedAgainAfterwards) {
+  CopyNow();
+  ASSERT_EQ(ui_->OperateClick(ctl::kRestoreBackupButton), "");
+  CopyNow();
+  ASSERT_EQ(ui_->OperateClick(ctl::kRestoreBackupButton), "");
+  window_->Settle();
+  EXPECT_EQ(Restore().RowCount(ctl::kBackupsList), 2);
+  EXPECT_EQ(Restore().BroughtToFront(), 1);
+}
+
 // Read one after another (several workers at once ended the shipped library
 // under wine), yet every list shown ends up as the copy holds it.
 TEST_F(RestoreBackupWindowTest, EveryListShownIsReadFromTheRestoredFile) {
