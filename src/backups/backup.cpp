@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/plugin_lock.h"
 #include "storage/database_copy.h"
+#include "storage/database_restore.h"
 #include "storage/sqlite_db.h"
 
 namespace quorvel {
@@ -30,18 +32,33 @@ std::mutex& BackupMutex() {
   return mutex;
 }
 
-bool IsBackupName(const std::string& name) {
-  static const std::string prefix = "tovu-", suffix = ".db";
-  if (name.size() != prefix.size() + 8 + suffix.size()) return false;
-  if (name.compare(0, prefix.size(), prefix) != 0 || name.compare(name.size() - suffix.size(), suffix.size(), suffix))
-    return false;
-  return std::all_of(name.begin() + prefix.size(), name.begin() + prefix.size() + 8,
-                     [](char c) { return c >= '0' && c <= '9'; });
+constexpr char kBeforeRestore[] = "-恢复前";
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string DayDigits(const LocalDateTime& date) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d%02d%02d", date.year % 10000, date.month % 100, date.day % 100);
+  return digits;
+}
+
+int DayKey(const LocalDateTime& t) { return t.year * 10000 + t.month * 100 + t.day; }
+
+// The first name "base.db", "base-2.db", ... that no file in the folder has.
+std::string FreeName(const std::string& folder, const std::string& base) {
+  const std::vector<std::string> names = FileNamesIn(folder);
+  for (int number = 1;; ++number) {
+    std::string name = base + (number == 1 ? "" : "-" + std::to_string(number)) + ".db";
+    if (std::find(names.begin(), names.end(), name) == names.end()) return name;
+  }
 }
 
 // Steps the copy to its end; false when it did not complete, with why in
 // `result`.
-bool RunCopy(SqliteDB& db, const std::string& temporary, BackupResult& result) {
+template <class Result>
+bool RunCopy(SqliteDB& db, const std::string& temporary, Result& result, std::chrono::milliseconds busyGiveUp) {
   DatabaseCopy copy;
   const auto failed = [&] {
     result.failure = copy.Failure();
@@ -62,7 +79,7 @@ bool RunCopy(SqliteDB& db, const std::string& temporary, BackupResult& result) {
     if (step == DatabaseCopy::Step::Busy) {
       const auto now = std::chrono::steady_clock::now();
       if (!busy) busySince = now, busy = true;
-      if (now - busySince > std::chrono::milliseconds(busyGiveUpMs.load())) return notCopied("数据库被其他程序占用");
+      if (now - busySince > busyGiveUp) return notCopied("数据库被其他程序占用");
       std::this_thread::sleep_for(kBusyPause);
       continue;
     }
@@ -98,10 +115,30 @@ std::string BackupSpaceProblem(uint64_t databaseBytes, uint64_t freeBytes) {
          "，磁盘只剩" + Megabytes(freeBytes);
 }
 
-std::string BackupFileName(const LocalDateTime& date) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%04d%02d%02d", date.year % 10000, date.month % 100, date.day % 100);
-  return std::string("tovu-") + digits + ".db";
+std::string BackupFileName(const LocalDateTime& date) { return "tovu-" + DayDigits(date) + ".db"; }
+
+bool ParseBackupName(const std::string& name, BackupName& parsed) {
+  static const std::string prefix = "tovu-", suffix = ".db";
+  if (name.size() < prefix.size() + 8 + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  const std::string digits = name.substr(prefix.size(), 8);
+  if (!AllDigits(digits)) return false;
+  BackupName found;
+  found.day = {std::stoi(digits.substr(0, 4)), std::stoi(digits.substr(4, 2)), std::stoi(digits.substr(6, 2))};
+  std::string rest = name.substr(prefix.size() + 8, name.size() - prefix.size() - 8 - suffix.size());
+  if (rest.compare(0, sizeof kBeforeRestore - 1, kBeforeRestore) == 0) {
+    found.beforeRestore = true;
+    rest.erase(0, sizeof kBeforeRestore - 1);
+  }
+  if (!rest.empty()) {
+    // "-2" to "-9999": the name FreeName gives, never "-1" nor "-02".
+    const std::string number = rest.substr(1);
+    if (rest[0] != '-' || !AllDigits(number) || number.size() > 4 || number[0] == '0' || number == "1") return false;
+    found.number = std::stoi(number);
+  }
+  parsed = found;
+  return true;
 }
 
 std::string BackupFailureText(const BackupResult& result) {
@@ -138,7 +175,9 @@ BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const Lo
       return result;
     }
   }
-  const std::string path = folder + BackupFileName(date);
+  // The folder's names are read under the backups' own lock: no other copy
+  // takes this name before the rename.
+  const std::string path = folder + FreeName(folderPath, "tovu-" + DayDigits(date));
   const std::string temporary = path + kTemporarySuffix;
   bool copied = false;
   if (stopped.load()) {
@@ -148,12 +187,12 @@ BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const Lo
   } else {
     // What a crash left under the temporary name is never part of a copy.
     RemoveTemporary(temporary);
-    copied = RunCopy(db, temporary, result);
+    copied = RunCopy(db, temporary, result, std::chrono::milliseconds(busyGiveUpMs.load()));
   }
   if (copied && RenameFile(temporary, path, &result.reason)) {
     result.written = true;
     result.path = path;
-    PruneBackups(folder, kBackupsKept);
+    PruneBackups(folder, kBackupDaysKept);
     return result;
   }
   RemoveTemporary(temporary);
@@ -163,15 +202,108 @@ BackupResult BackupDatabase(SqliteDB& db, const std::string& configDir, const Lo
   return result;
 }
 
-void PruneBackups(const std::string& folder, size_t keep) {
-  std::vector<std::string> names;
-  for (std::string& name : FileNamesIn(folder))
-    if (IsBackupName(name)) names.push_back(std::move(name));
-  if (names.size() <= keep) return;
-  // The date is in the name: newest last in name order.
-  std::sort(names.begin(), names.end());
+void PruneBackups(const std::string& folder, size_t keepDays) {
+  std::vector<std::pair<int, std::string>> copies;  // day, name
+  for (std::string& name : FileNamesIn(folder)) {
+    BackupName parsed;
+    if (ParseBackupName(name, parsed)) copies.emplace_back(DayKey(parsed.day), std::move(name));
+  }
+  std::vector<int> days;
+  for (const auto& copy : copies) days.push_back(copy.first);
+  std::sort(days.begin(), days.end());
+  days.erase(std::unique(days.begin(), days.end()), days.end());
+  if (days.size() <= keepDays) return;
+  const int oldestKept = days[days.size() - keepDays];
   const std::string prefix = folder.empty() || folder.back() == PathSeparator() ? folder : folder + PathSeparator();
-  for (size_t i = 0; i + keep < names.size(); ++i) RemoveFile(prefix + names[i]);
+  for (const auto& [day, name] : copies)
+    if (day < oldestKept) RemoveFile(prefix + name);
+}
+
+std::vector<BackupFile> ListBackups(const std::string& folder) {
+  const std::string prefix = folder.empty() || folder.back() == PathSeparator() ? folder : folder + PathSeparator();
+  std::vector<BackupFile> files;
+  for (std::string& name : FileNamesIn(folder)) {
+    BackupFile file;
+    if (!ParseBackupName(name, file.parsed)) continue;
+    file.path = prefix + name;
+    file.name = std::move(name);
+    file.known = FileFacts(file.path, file.bytes, file.modified, &file.modifiedNanoseconds);
+    files.push_back(std::move(file));
+  }
+  std::sort(files.begin(), files.end(), [](const BackupFile& a, const BackupFile& b) {
+    const int dayA = DayKey(a.parsed.day), dayB = DayKey(b.parsed.day);
+    if (dayA != dayB) return dayA > dayB;
+    const auto written = [](const BackupFile& f) {
+      return f.known ? std::make_pair(LocalSeconds(f.modified), f.modifiedNanoseconds) : std::make_pair(int64_t{0}, int64_t{0});
+    };
+    if (written(a) != written(b)) return written(a) > written(b);
+    // Within a day a later copy takes a higher number.
+    if (a.parsed.number != b.parsed.number) return a.parsed.number > b.parsed.number;
+    return a.name > b.name;
+  });
+  return files;
+}
+
+std::string RestoreFailureText(const RestoreResult& result) {
+  if (result.restored) return "";
+  return result.failure.Failed() ? DbErrorOperatorText(result.failure) : result.reason;
+}
+
+RestoreResult RestoreBackup(SqliteDB& db, const std::string& configDir, const std::string& backupPath,
+                            const LocalDateTime& now, const std::function<void()>& restored) {
+  std::lock_guard<std::mutex> one(BackupMutex());
+  RestoreResult result;
+  uint64_t backupBytes = 0;
+  LocalDateTime written;
+  if (!FileFacts(backupPath, backupBytes, written)) {
+    result.reason = "找不到该备份文件，可能已被移走或删除";
+    return result;
+  }
+  if (configDir.empty()) {
+    result.reason = "配置目录未知";
+    return result;
+  }
+  const std::string folder = BackupFolder(configDir);
+  const std::string folderPath = folder.substr(0, folder.size() - 1);
+  // Held from the first page of the copy to the last page replaced, so the
+  // copy is exactly what the restore replaces. Chat waits meanwhile.
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  if (!db.IsOpen()) {
+    result.failure = NotOpenError();
+    return result;
+  }
+  bool madeFolder = false;
+  if (!MakeFolder(folderPath, &result.reason, &madeFolder)) return result;
+  uint64_t freeBytes = 0;
+  if (FreeDiskBytes(folderPath, freeBytes)) {
+    result.reason = BackupSpaceProblem(DatabaseBytes(db), freeBytes);
+    if (!result.reason.empty()) {
+      if (madeFolder) RemoveEmptyFolder(folderPath);
+      return result;
+    }
+  }
+  const std::string path = folder + FreeName(folderPath, "tovu-" + DayDigits(now) + kBeforeRestore);
+  const std::string temporary = path + kTemporarySuffix;
+  RemoveTemporary(temporary);
+  // Chat waits for the lock: another program's is waited out no longer than
+  // a chat message waits for it.
+  if (!RunCopy(db, temporary, result, std::chrono::milliseconds(kBusyTimeoutMs)) ||
+      !RenameFile(temporary, path, &result.reason)) {
+    RemoveTemporary(temporary);
+    if (madeFolder) RemoveEmptyFolder(folderPath);
+    return result;
+  }
+  const DbResult replaced = ReplaceDatabase(db, backupPath);
+  if (!replaced) {
+    // The database is as it was: the copy of it would only be one more file.
+    RemoveFile(path);
+    result.failure = replaced.failure;
+    return result;
+  }
+  result.restored = true;
+  result.savedAs = path;
+  if (restored) restored();
+  return result;
 }
 
 void SetBackupBusyGiveUp(std::chrono::milliseconds wait) { busyGiveUpMs.store(wait.count()); }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace quorvel {
 
 // The reasons AppendToFile gives for the failures an operator can mend.
@@ -44,6 +46,11 @@ bool FreeDiskBytes(const std::string& folder, uint64_t& bytes);
 // The names (GBK) of the plain files directly in the folder; empty when it
 // cannot be read.
 std::vector<std::string> FileNamesIn(const std::string& folder);
+// The size of a plain file and when it was last written, on the local clock
+// (`nanoseconds`, when given, gets the part of that second, so two files
+// written within one second still tell which came first); false when the
+// system cannot tell.
+bool FileFacts(const std::string& path, uint64_t& bytes, LocalDateTime& modified, int64_t* nanoseconds = nullptr);
 // Gives the file another name in the same folder, replacing a file of that
 // name in one step, so the new name never shows a half-made file.
 bool RenameFile(const std::string& from, const std::string& to, std::string* error = nullptr);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/code_page.h"
 #include "platform/files.h"
@@ -148,6 +149,19 @@ bool FreeDiskBytes(const std::string& folder, uint64_t& bytes) {
   struct statvfs fs {};
   if (folder.empty() || !NativePath(folder, native) || statvfs(native.c_str(), &fs) != 0) return false;
   bytes = static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_frsize);
+  return true;
+}
+
+bool FileFacts(const std::string& path, uint64_t& bytes, LocalDateTime& modified, int64_t* nanoseconds) {
+  std::string native;
+  struct stat st {};
+  if (path.empty() || !NativePath(path, native) || stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  struct tm local {};
+  const time_t written = st.st_mtime;
+  if (!localtime_r(&written, &local)) return false;
+  bytes = static_cast<uint64_t>(st.st_size);
+  modified = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+  if (nanoseconds) *nanoseconds = st.st_mtim.tv_nsec;
   return true;
 }
 

@@ -139,6 +139,24 @@ bool FreeDiskBytes(const std::string& folder, uint64_t& bytes) {
   return true;
 }
 
+bool FileFacts(const std::string& path, uint64_t& bytes, LocalDateTime& modified, int64_t* nanoseconds) {
+  std::wstring wide;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (path.empty() || !GbkToWide(path, wide) || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  FILETIME local{};
+  SYSTEMTIME t{};
+  if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &t)) return false;
+  bytes = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  modified = {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+  // FILETIME counts 100-nanosecond ticks.
+  const uint64_t ticks =
+      (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  if (nanoseconds) *nanoseconds = static_cast<int64_t>(ticks % 10000000u) * 100;
+  return true;
+}
+
 bool MakeFolder(const std::string& path, std::string* error, bool* made) {
   if (made) *made = false;
   std::wstring wide;

@@ -34,6 +34,12 @@ DatabaseOpened OpenDatabase(const std::string& configDir) {
   return opened;
 }
 
+DbResult UpgradeOpenDatabase() {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  if (!PluginDb().IsOpen()) return NotOpenError();
+  return Upgrade(PluginDb(), ShopSchema());
+}
+
 std::string DatabaseOpenedLogLine(const DatabaseOpened& opened) {
   const std::string reason = DbErrorLogText(opened.failure);
   switch (opened.outcome) {

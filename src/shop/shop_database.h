@@ -21,6 +21,11 @@ extern const char* const kFirstLayoutIndexes[4];
 // (DatabaseOpenedLogLine). Takes PluginLock().
 DatabaseOpened OpenDatabase(const std::string& configDir);
 
+// Brings the database open on PluginDb up to date, as an open does (a file
+// restored from an older backup lacks what later versions added). Done, or
+// the first step's failure. Takes PluginLock().
+DbResult UpgradeOpenDatabase();
+
 // The log line of an open that failed, "" for one that did not.
 std::string DatabaseOpenedLogLine(const DatabaseOpened& opened);
 

@@ -47,18 +47,24 @@ SchemaUpgrade WhenTableExists(std::string table, std::vector<std::string> statem
   };
 }
 
+DbResult Upgrade(SqliteDB& db, const DatabaseSchema& schema) {
+  DbResult first;
+  // Every step runs whatever the others came to; the first failure is the
+  // one reported.
+  for (const SchemaUpgrade& upgrade : schema.upgrades) {
+    DbResult done = upgrade(db);
+    if (!done && first) first = std::move(done);
+  }
+  return first;
+}
+
 DatabaseOpened OpenWithSchema(SqliteDB& db, const std::string& path, const DatabaseSchema& schema) {
   using Outcome = DatabaseOpened::Outcome;
   // Opening without create succeeds exactly when the file exists.
   if (db.Open(path, false)) {
-    DatabaseOpened opened{Outcome::Opened, {}};
-    // Every step runs whatever the others came to: one that fails leaves the
-    // file as usable as it was, and the first failure is the one reported.
-    for (const SchemaUpgrade& upgrade : schema.upgrades) {
-      const DbResult done = upgrade(db);
-      if (!done && opened.outcome == Outcome::Opened) opened = {Outcome::NotUpToDate, done.failure};
-    }
-    return opened;
+    const DbResult upgraded = Upgrade(db, schema);
+    if (!upgraded) return {Outcome::NotUpToDate, upgraded.failure};
+    return {Outcome::Opened, {}};
   }
   const DbResult made = db.OpenFile(path, true);
   if (!made) return {Outcome::NotOpened, made.failure};

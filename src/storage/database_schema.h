@@ -49,6 +49,11 @@ struct [[nodiscard]] DatabaseOpened {
   explicit operator bool() const { return outcome == Outcome::Created || outcome == Outcome::Opened; }
 };
 
+// Runs every upgrade step on the database open on `db`, whatever the others
+// came to: one that fails leaves the file as usable as it was. Done, or the
+// first failure.
+DbResult Upgrade(SqliteDB& db, const DatabaseSchema& schema);
+
 // Opens `db` on the file at `path` (GBK). An existing file is used as it is,
 // whatever it holds, and gets every upgrade step. A missing one is made with
 // every statement of `create` in one transaction: when one of them fails, none

@@ -26,18 +26,25 @@ SqliteDB::~SqliteDB() { Close(); }
 bool SqliteDB::Open(const std::string& path, bool create) { return static_cast<bool>(OpenFile(path, create)); }
 
 DbResult SqliteDB::OpenFile(const std::string& path, bool create) {
+  // Without create SQLite itself refuses a missing file, through the same path
+  // conversion it uses to open it.
+  return OpenWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0));
+}
+
+DbResult SqliteDB::OpenFileReadOnly(const std::string& path) {
+  return OpenWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX);
+}
+
+DbResult SqliteDB::OpenWithFlags(const std::string& path, int flags) {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   Close();
   std::string utf8Path;
   if (IsMemoryPath(path)) {
-    if (!create) return UnexplainedError();
+    if (!(flags & SQLITE_OPEN_CREATE)) return UnexplainedError();
     utf8Path = ":memory:";
   } else if (!ToUtf8(path, utf8Path)) {
     return UnexplainedError();
   }
-  // Without create SQLite itself refuses a missing file, through the same path
-  // conversion it uses to open it.
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   sqlite3* handle = nullptr;
   if (sqlite3_open_v2(utf8Path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
     // A failed open still allocates a handle, which holds SQLite's reason.

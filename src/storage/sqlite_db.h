@@ -63,6 +63,9 @@ class SqliteDB {
   // The same, saying why it could not open (SQLite's words, or a path that
   // does not convert).
   DbResult OpenFile(const std::string& path, bool create = false);
+  // An existing file, for reading only: nothing this connection does can
+  // change it.
+  DbResult OpenFileReadOnly(const std::string& path);
   bool Close();
   bool IsOpen() const;
 
@@ -103,6 +106,7 @@ class SqliteDB {
   mutable std::mutex reasonMutex_;
   std::string reason_;
   Noting noting_ = Noting::All;  // changed only under PluginLock(), by the thread that holds it
+  DbResult OpenWithFlags(const std::string& path, int flags);
   sqlite3* db_ = nullptr;
   std::atomic<uint64_t> generation_{0};
   std::unique_ptr<StatementCache> statements_;

@@ -1,6 +1,6 @@
 // Copies of tovu.db in "备份": a complete and consistent database while the
-// shop keeps writing, the newest fourteen kept, and never a half-written file
-// under a copy's name.
+// shop keeps writing, never overwritten, the newest fourteen days' kept, and
+// never a half-written file under a copy's name.
 #include "backups/backup.h"
 #include "shop/shop_database.h"
 
@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/config_dir.h"
 #include "platform/files.h"
@@ -96,10 +97,18 @@ TEST_F(BackupTest, TheCopyIsACompleteDatabaseWithTheSameRows) {
   EXPECT_EQ(Query(Copy(), "PRAGMA integrity_check"), "ok");
   const char* sums[] = {"SELECT count(*)||'/'||sum(jf) FROM yhxx", "SELECT group_concat(name) FROM sqlite_master"};
   for (const char* sql : sums) EXPECT_EQ(Query(Copy(), sql), Query(dir.File("tovu.db"), sql)) << sql;
-  // A second copy the same day replaces the first.
-  ASSERT_TRUE(PluginDb().Execute("DELETE FROM yhxx WHERE wxid='wxid_1'"));
-  ASSERT_TRUE(BackupDatabase(PluginDb(), dir.Dir(), kDay).written);
-  EXPECT_EQ(Query(Copy(), "SELECT count(*) FROM yhxx"), "49");
+  // More copies the same day get names of their own; the earlier ones stay
+  // as they were.
+  for (int copy = 2; copy <= 3; ++copy) {
+    ASSERT_TRUE(PluginDb().Execute("DELETE FROM yhxx WHERE wxid='wxid_" + std::to_string(copy) + "'"));
+    const BackupResult again = BackupDatabase(PluginDb(), dir.Dir(), kDay);
+    ASSERT_TRUE(again.written) << BackupFailureText(again);
+    const std::string name = "tovu-20260305-" + std::to_string(copy) + ".db";
+    EXPECT_EQ(again.path, dir.Dir() + "备份/" + name);
+    EXPECT_EQ(Query(Copy(name), "SELECT count(*) FROM yhxx"), std::to_string(51 - copy));
+  }
+  EXPECT_EQ(Query(Copy(), "SELECT count(*) FROM yhxx"), "50");
+  EXPECT_EQ(Names(Folder()), (std::set<std::string>{"tovu-20260305.db", "tovu-20260305-2.db", "tovu-20260305-3.db"}));
 }
 
 // Every write moves 7 points from one user to another in one transaction, so
@@ -148,32 +157,48 @@ TEST_F(BackupTest, TheCopyIsConsistentWhileTheShopWrites) {
   }
 }
 
-TEST_F(BackupTest, TheNewestFourteenCopiesAreKeptAndNothingElseIsTouched) {
+// Days are counted, not files: a day of many copies is one day, and each of
+// its copies stays as long as the day is among the newest fourteen.
+TEST_F(BackupTest, TheCopiesOfTheNewestFourteenDaysAreKeptAndNothingElseIsTouched) {
   fs::create_directories(Folder());
   std::set<std::string> kept;
   for (int day = 1; day <= 20; ++day) {
-    char name[32];
-    std::snprintf(name, sizeof name, "tovu-202602%02d.db", day);
-    std::ofstream(Folder() / name) << "copy";
-    if (day > 6) kept.insert(name);
+    // Three copies on even days, one on odd days; copies taken before a
+    // restore on the 5th and the 20th.
+    std::vector<std::string> more = {""};
+    if (day % 2 == 0) more.insert(more.end(), {"-2", "-3"});
+    if (day == 5 || day == 20) more.insert(more.end(), {u8"-恢复前", u8"-恢复前-2"});
+    for (const std::string& suffix : more) {
+      char name[64];
+      std::snprintf(name, sizeof name, "tovu-202602%02d%s.db", day, suffix.c_str());
+      std::ofstream(Folder() / fs::u8path(name)) << "copy";
+      if (day > 6) kept.insert(name);
+    }
   }
-  const char* others[] = {"tovu-2026.db", "tovu-20250101.db.writing", "tovu-2025010x.db", "notes.txt",
-                          "tovu-20250101.db-journal", "TOVU-20250101.DB"};
+  const char* others[] = {"tovu-2026.db",          "tovu-20250101.db.writing", "tovu-2025010x.db", "notes.txt",
+                          "tovu-20250101.db-journal", "TOVU-20250101.DB",      "tovu-20250101-1.db", "tovu-20250101-02.db",
+                          "tovu-20250101-x.db",    "tovu-20250101-.db",       "tovu-20250101-2.db.writing"};
   for (const char* name : others) {
     std::ofstream(Folder() / name) << "other";
     kept.insert(name);
   }
   fs::create_directories(Folder() / "tovu-20240101.db");  // a folder, not a copy
   kept.insert("tovu-20240101.db");
-  PruneBackups(BackupFolder(dir.Dir()), kBackupsKept);
+  PruneBackups(BackupFolder(dir.Dir()), kBackupDaysKept);
   EXPECT_EQ(Names(Folder()), kept);
 
-  // Through a backup: the new copy counts among the fourteen.
+  // Through a backup: the new day counts among the fourteen, and the oldest
+  // day goes with its three copies.
   OpenShop(3);
   ASSERT_TRUE(BackupDatabase(PluginDb(), dir.Dir(), LocalDateTime{2026, 3, 1}).written);
-  EXPECT_EQ(Names(Folder()).count("tovu-20260207.db"), 0u);
+  for (const char* gone : {"tovu-20260207.db", "tovu-20260208.db", "tovu-20260208-2.db", "tovu-20260208-3.db"})
+    EXPECT_EQ(Names(Folder()).count(gone), gone == std::string("tovu-20260207.db") ? 0u : 1u) << gone;
   EXPECT_EQ(Names(Folder()).count("tovu-20260301.db"), 1u);
   EXPECT_EQ(Names(Folder()).size(), kept.size());
+  // A second copy of the newest day removes nothing.
+  ASSERT_TRUE(BackupDatabase(PluginDb(), dir.Dir(), LocalDateTime{2026, 3, 1}).written);
+  EXPECT_EQ(Names(Folder()).count("tovu-20260301-2.db"), 1u);
+  EXPECT_EQ(Names(Folder()).size(), kept.size() + 1);
 }
 
 struct FailureCase {
@@ -300,6 +325,39 @@ TEST_F(BackupTest, AHalfWrittenCopyNeverHasTheCopysName) {
   }
 }
 
+TEST(BackupNamesTest, ACopysNameSaysItsDayAndWhichCopyItIs) {
+  const struct {
+    const char* name;  // GBK, as the folder's names come
+    bool copy;
+    int day, number;
+    bool beforeRestore;
+  } cases[] = {
+      {"tovu-20260305.db", true, 20260305, 1, false},
+      {"tovu-20260305-2.db", true, 20260305, 2, false},
+      {"tovu-20261231-9999.db", true, 20261231, 9999, false},
+      {"tovu-20260305-恢复前.db", true, 20260305, 1, true},
+      {"tovu-20260305-恢复前-3.db", true, 20260305, 3, true},
+      {"tovu-20260305-1.db", false, 0, 0, false},
+      {"tovu-20260305-02.db", false, 0, 0, false},
+      {"tovu-20260305-10000.db", false, 0, 0, false},
+      {"tovu-20260305-.db", false, 0, 0, false},
+      {"tovu-20260305-2.db.writing", false, 0, 0, false},
+      {"tovu-20260305恢复前.db", false, 0, 0, false},
+      {"tovu-2026030.db", false, 0, 0, false},
+      {"TOVU-20260305.DB", false, 0, 0, false},
+      {"tovu-20260305-恢复后.db", false, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BackupName parsed;
+    ASSERT_EQ(ParseBackupName(c.name, parsed), c.copy);
+    if (!c.copy) continue;
+    EXPECT_EQ(parsed.day.year * 10000 + parsed.day.month * 100 + parsed.day.day, c.day);
+    EXPECT_EQ(parsed.number, c.number);
+    EXPECT_EQ(parsed.beforeRestore, c.beforeRestore);
+  }
+}
+
 TEST(BackupNamesTest, FileNameHoldsTheDayInEightDigits) {
   EXPECT_EQ(BackupFileName({2026, 3, 5}), "tovu-20260305.db");
   EXPECT_EQ(BackupFileName({2026, 12, 31, 23, 59, 59}), "tovu-20261231.db");
@@ -366,9 +424,9 @@ TEST_F(BackupTest, ACopyWhoseFlushFailsIsReportedAndLeavesNoFile) {
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier");
     }
   }
-  // With the disk working again the same copy is written.
+  // With the disk working again the copy is written, beside the earlier one.
   ASSERT_TRUE(BackupDatabase(PluginDb(), dir.Dir(), kDay).written);
-  EXPECT_EQ(Query(Copy(), "SELECT count(*) FROM yhxx"), "200");
+  EXPECT_EQ(Query(Copy("tovu-20260305-2.db"), "SELECT count(*) FROM yhxx"), "200");
 }
 
 }  // namespace

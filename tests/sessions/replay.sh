@@ -34,6 +34,10 @@
 #   @COVER@    (EXPECTED only) the Base64 of the cover icon the plug-in carries
 #              (src/host/cover_icon.inc): the output's exact copy of it is
 #              written @COVER@ before comparing, so a wrong cover still differs.
+#   @NOW@      (EXPECTED only) in a read of the copies' list (超级列表框_备份),
+#              a file's time of the replay's day, "YYYY-MM-DD HH:MM:SS": a copy
+#              the session takes is dated to the second it was written, which
+#              no transcript can know. Another day's time still differs.
 #
 # Fixtures, optional, beside SESSION: NAME.db.sql holds rows, run by SQLite
 # into a new tovu.db in @DIR@ after the plug-in's own schema (a shop with
@@ -140,6 +144,11 @@ REPLAY_COVER=$(perl -MMIME::Base64 -ne 'push @b, map { hex } /0x([0-9a-fA-F]{2})
   END { print encode_base64(pack("C*", @b), "") }' "$here/../../src/host/cover_icon.inc")
 export REPLAY_COVER
 cover_placeholder() { perl -pe 's/\Q$ENV{REPLAY_COVER}\E/\@COVER\@/g' "$1"; }
+export REPLAY_TODAY_DASHED
+REPLAY_TODAY_DASHED=$(date +%Y-%m-%d)
+now_placeholder() {
+  perl -pe 's/"\Q$ENV{REPLAY_TODAY_DASHED}\E \d\d:\d\d:\d\d"/"\@NOW\@"/g if /^\{"control":"超级列表框_备份"/' "$1"
+}
 
 # Session i gets $work/i: its directory dir/, its fixtures there, and its
 # lines with the placeholders put in, session.jsonl.
@@ -249,7 +258,8 @@ for i in "${!sessions[@]}"; do
   export REPLAY_DIR
   REPLAY_DIR=$(dir_text "$work/$i/dir")
   [ -f "$work/$i/actual.part" ] || { echo "replay.sh: $(basename "$session"): did not run" >&2; failed=1; continue; }
-  cover_placeholder "$work/$i/actual.part" > "$work/$i/actual"
+  cover_placeholder "$work/$i/actual.part" > "$work/$i/actual.covered"
+  now_placeholder "$work/$i/actual.covered" > "$work/$i/actual"
   if [ $update -eq 1 ]; then
     [ $status -eq 0 ] || continue
     perl -pe 's/\Q$ENV{REPLAY_HOSTDIR}\E/\@HOSTDIR\@/g; s/\Q$ENV{REPLAY_DIR}\E/\@DIR\@/g' "$work/$i/actual" > "$expected"

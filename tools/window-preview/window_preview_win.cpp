@@ -16,6 +16,7 @@
 #include "window/win32/native_controls.h"
 #include "window/pages/settings_page.h"
 #include "window/pages/statistics_window.h"
+#include "window/pages/restore_backup_window.h"
 #include "window/win32/support.h"
 #include "window/controls/window_layout.h"
 #include "window/pages/management_window.h"
@@ -204,6 +205,45 @@ bool CaptureStatistics(const std::string& path) {
   return ok;
 }
 
+// "恢复备份" with a few copies: two days, a second copy of a day, the copy a
+// restore kept, and one that cannot be read.
+bool CaptureRestoreBackup(const std::string& path) {
+  const auto row = [](const char* name, LocalDateTime written, uint64_t bytes, int64_t users, int64_t points) {
+    BackupRow r;
+    r.file.name = name;
+    r.file.known = true;
+    r.file.modified = written;
+    r.file.bytes = bytes;
+    r.users = users;
+    r.pointsHeld = points;
+    return r;
+  };
+  BackupRow damaged = row("tovu-20261210.db", {2026, 12, 10, 0, 0, 3}, 4096, 0, 0);
+  damaged.failure = MakeDbError(26, "file is not a database");
+  const BackupRow rows[] = {
+      row("tovu-20261214-恢复前.db", {2026, 12, 14, 14, 30, 5}, 5452595, 1236, 57120),
+      row("tovu-20261214-2.db", {2026, 12, 14, 11, 2, 41}, 5439488, 1235, 56890),
+      row("tovu-20261214.db", {2026, 12, 14, 9, 0, 12}, 5427200, 1234, 56789),
+      row("tovu-20261213.db", {2026, 12, 13, 9, 1, 7}, 5390336, 1229, 55410),
+      damaged,
+  };
+  Win32Controls restore;
+  if (!restore.Create(RestoreBackupWindowLayout())) return false;
+  ListRows texts;
+  for (const BackupRow& r : rows) texts.push_back(BackupListRow(r));
+  restore.SetRows("超级列表框_备份", std::move(texts));
+  restore.SetSelectedRow("超级列表框_备份", 2);
+  restore.Show();
+  auto window = static_cast<HWND>(restore.NativeWindow());
+  SetForegroundWindow(window);
+  Pump(800);
+  RECT area{};
+  GetWindowRect(window, &area);
+  bool ok = CaptureScreen(area, path);
+  restore.Destroy();
+  return ok;
+}
+
 int Screenshots(const std::string& directory) {
   Win32Controls ui;
   if (!ui.Create(ManagementWindowLayout())) {
@@ -276,6 +316,7 @@ int Screenshots(const std::string& directory) {
   }
   ui.Destroy();
   ok = CaptureStatistics(directory + "/statistics.png") && ok;
+  ok = CaptureRestoreBackup(directory + "/restore-backup.png") && ok;
   return ok ? 0 : 1;
 }
 

@@ -35,6 +35,7 @@ inline constexpr char kSaveResultLabel[] = "标签_保存结果";
 inline constexpr char kLoadDefaultsButton[] = "按钮_载入默认配置";
 inline constexpr char kSaveSettingsButton[] = "按钮_保存配置";
 inline constexpr char kBackUpNowButton[] = "按钮_立即备份";
+inline constexpr char kRestoreBackupButton[] = "按钮_恢复备份";
 
 // Page 1, "用户信息".
 inline constexpr char kUsersList[] = "超级列表框_用户";
@@ -75,6 +76,12 @@ inline constexpr char kLedgerList[] = "超级列表框_积分明细";
 inline constexpr char kFiguresList[] = "超级列表框_经营统计";
 inline constexpr char kPointsHeldLabel[] = "标签_积分负债";
 inline constexpr char kIncomeChart[] = "图表_近30日转账收入";
+
+
+// The restore window.
+inline constexpr char kRestoreHintLabel[] = "标签_恢复备份说明";
+inline constexpr char kBackupsList[] = "超级列表框_备份";
+inline constexpr char kRestoreSelectedButton[] = "按钮_恢复所选备份";
 
 }  // namespace ctl
 

@@ -162,6 +162,8 @@ class Controls {
                                       const std::string& initial);
   void SetClipboardText(const std::string& text);
   void SetUiResponder(UiResponder responder) { responder_ = std::move(responder); }
+  // The one set, so a side window's dialogs are answered as this window's are.
+  const UiResponder& Responder() const { return responder_; }
 
   // --- the window's thread ---------------------------------------------------------
   // Queues the task to run on the window's thread. Safe from any thread; the

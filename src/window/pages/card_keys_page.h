@@ -29,6 +29,7 @@ class CardKeysPage : public Page {
   static PageLayout Layout();
   // The list is filled on a visit that finds it empty.
   void Shown() override;
+  void Reread() override { Fill(); }
 
   void Fill();
   // "按钮_生成卡密" and "按钮_查询卡密".

@@ -57,7 +57,8 @@ ManagementWindow::ManagementWindow(std::unique_ptr<Controls> controls, std::stri
       context_{*ui_, workers_, exportDirectory.empty() ? Utf8ToGbkLossy(ExecutableDirectory()) : std::move(exportDirectory)},
       ledger_(*ui_, workers_),
       statistics_(*ui_, workers_),
-      settings_(context_),
+      restore_(*ui_, workers_, LogActionFailure, [this] { RereadAll(); }),
+      settings_(context_, restore_),
       users_(context_, ledger_),
       products_(context_),
       cardKeys_(context_),
@@ -74,6 +75,7 @@ ManagementWindow::~ManagementWindow() {
   workers_.JoinAll();
   ledger_.Close();
   statistics_.Close();
+  restore_.Close();
   ui_->Destroy();
 }
 
@@ -99,6 +101,18 @@ void ManagementWindow::Settle() {
   }
 }
 
+// One list after another: on the shipped 32-bit library under wine, several
+// workers at once ended the host right after a restore, while each list read
+// alone never did.
+void ManagementWindow::RereadAll() {
+  workers_.StartInTurn(*ui_, workers_.Held([this] {
+    for (Page* page : pages_) page->Reread();
+    ledger_.Reread();
+    statistics_.Reread();
+    restore_.Refresh();
+  }));
+}
+
 void ManagementWindow::OnEvent(const ControlEvent& event) {
   switch (event.kind) {
     case ControlEventKind::PageChanged:
@@ -109,6 +123,7 @@ void ManagementWindow::OnEvent(const ControlEvent& event) {
       workers_.JoinAll();
       ledger_.Close();
       statistics_.Close();
+      restore_.Close();
       if (onClosed_) onClosed_();
       return;
     case ControlEventKind::Click:

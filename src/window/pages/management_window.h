@@ -15,6 +15,7 @@
 #include "window/pages/page_context.h"
 #include "window/pages/points_ledger_window.h"
 #include "window/pages/products_page.h"
+#include "window/pages/restore_backup_window.h"
 #include "window/pages/settings_page.h"
 #include "window/pages/statistics_window.h"
 #include "window/pages/users_page.h"
@@ -47,6 +48,8 @@ class ManagementWindow {
   Controls* LedgerUi() { return ledger_.Ui(); }
   // The open "经营统计" window's controls, or nullptr.
   Controls* StatisticsUi() { return statistics_.Ui(); }
+  // The open "恢复备份" window's controls, or nullptr.
+  Controls* RestoreUi() { return restore_.Ui(); }
   // Waits for the workers started so far and runs, on this (the window's)
   // thread, what they handed back; repeats until nothing is left.
   void Settle();
@@ -56,11 +59,16 @@ class ManagementWindow {
   void SetOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
 
  private:
+  // After a restore: every list shown, here and in the side windows, is read
+  // from the restored database, one list at a time.
+  void RereadAll();
+
   std::unique_ptr<Controls> ui_;
   Workers workers_;
   PageContext context_;
   PointsLedgerWindow ledger_;
   StatisticsWindow statistics_;
+  RestoreBackupWindow restore_;
   SettingsPage settings_;
   UsersPage users_;
   ProductsPage products_;

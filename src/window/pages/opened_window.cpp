@@ -52,6 +52,7 @@ DrivenWindow DrivenByLines(ManagementWindow& window) {
         {&window.Ui(), &ManagementWindowLayout()},
         {window.LedgerUi(), &PointsLedgerWindowLayout()},
         {window.StatisticsUi(), &StatisticsWindowLayout()},
+        {window.RestoreUi(), &RestoreBackupWindowLayout()},
     };
   };
   driven.settle = [&window] { window.Settle(); };

@@ -38,6 +38,9 @@ class Page {
   virtual ~Page() = default;
   // The operator switched to the page.
   virtual void Shown() {}
+  // The database was replaced (a backup restored): the page reads its list
+  // again, as far as it shows one.
+  virtual void Reread() { Shown(); }
   const std::vector<PageAction>& Actions() const { return actions_; }
 
  protected:

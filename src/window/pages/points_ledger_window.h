@@ -30,8 +30,8 @@ class PointsLedgerWindow {
   void ShowSelectedUser();
   // Lists the user's ledger again if the open window shows that user.
   void RefreshUser(const std::string& wxid);
-  // Lists the ledger of the user the open window shows again.
-  void RefreshShown() { RefreshUser(wxid_); }
+  // Lists the shown user's ledger again, if the window is open.
+  void Reread() { RefreshUser(wxid_); }
   void Close();
   // The open window's controls, or nullptr.
   Controls* Ui();

@@ -20,6 +20,7 @@ class ProductsPage : public Page {
   static PageLayout Layout();
   // The list is filled on a visit that finds it empty.
   void Shown() override;
+  void Reread() override { Fill(); }
 
   void Fill();
   // "按钮_添加商品": inserts the form's product.

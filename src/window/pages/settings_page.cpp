@@ -54,7 +54,8 @@ const PageTable<SettingsPage>& SettingsTable() {
   static const PageTable<SettingsPage> table = {
       {{ctl::kSaveSettingsButton, &SettingsPage::Save},
        {ctl::kLoadDefaultsButton, &SettingsPage::FillDefaults},
-       {ctl::kBackUpNowButton, &SettingsPage::BackUpNow}},
+       {ctl::kBackUpNowButton, &SettingsPage::BackUpNow},
+       {ctl::kRestoreBackupButton, &SettingsPage::OpenRestore}},
       {},
       {},
   };
@@ -63,7 +64,7 @@ const PageTable<SettingsPage>& SettingsTable() {
 
 }  // namespace
 
-SettingsPage::SettingsPage(PageContext& context) : ctx_(context) { actions_ = BindActions(*this, SettingsTable()); }
+SettingsPage::SettingsPage(PageContext& context, RestoreBackupWindow& restore) : ctx_(context), restore_(restore) { actions_ = BindActions(*this, SettingsTable()); }
 
 // Places are the design's, except where a Chinese caption would run into the
 // box beside it: there the box starts later or is narrower, or the caption
@@ -86,7 +87,7 @@ PageLayout SettingsPage::Layout() {
       LayoutControl("透明标签25", K::Label, g, "订单失败回复：", 431, 189),
       LayoutControl(ctl::kOrderFailureReplyBox, K::MultiLineEdit, g, "", 426, 208, 200, 108),
       // The right column's rows closer than the design's, to make room for
-      // the notices' switch and its help and the save's result.
+      // the notices' switch and its help, the save's result and 恢复备份.
       LayoutControl("透明标签14", K::Label, "", "积分比例：1元 =", 665, 51),
       LayoutControl(ctl::kPointsRatioBox, K::Edit, "", "", 761, 48, 56, 25),
       LayoutControl("透明标签15", K::Label, "", "积分", 828, 51),
@@ -109,6 +110,7 @@ PageLayout SettingsPage::Layout() {
       LayoutControl(ctl::kSaveSettingsButton, K::Button, "", "保存配置", 797, 306, 80, 26),
       // Under 保存配置: "已保存" and the time, once a save went through.
       LayoutControl(ctl::kSaveResultLabel, K::Label, "", "", 797, 335, 108, kCaptionLineHeight),
+      LayoutControl(ctl::kRestoreBackupButton, K::Button, "", "恢复备份", 680, 358, 80, 26),
       LayoutControl(ctl::kBackUpNowButton, K::Button, "", "立即备份", 797, 358, 80, 26),
       LayoutControl("透明标签_订单超时小时", K::Label, "", "订单超时（小时）：", 680, 395),
       LayoutControl(ctl::kOrderTimeoutBox, K::Edit, "", "", 797, 392, 80, 22),
@@ -211,5 +213,7 @@ void SettingsPage::BackUpNow() {
     ui.Post([&ui, text] { ui.ShowMessage(kNoticeTitle, text, MessageButtons::Ok); });
   });
 }
+
+void SettingsPage::OpenRestore() { restore_.Show(); }
 
 }  // namespace quorvel

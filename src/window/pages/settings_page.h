@@ -2,6 +2,7 @@
 // Page 0, "基础配置": the settings file's sixteen keys in edit and check boxes.
 #include "window/pages/page.h"
 #include "window/pages/page_context.h"
+#include "window/pages/restore_backup_window.h"
 
 namespace quorvel {
 
@@ -10,7 +11,7 @@ void FillDefaultSettings(Controls& ui);
 
 class SettingsPage : public Page {
  public:
-  explicit SettingsPage(PageContext& context);
+  SettingsPage(PageContext& context, RestoreBackupWindow& restore);
 
   static PageLayout Layout();
 
@@ -27,9 +28,12 @@ class SettingsPage : public Page {
   // "按钮_立即备份": a copy of tovu.db into "备份" on a worker thread, then a
   // message with the file written or why there is none.
   void BackUpNow();
+  // "按钮_恢复备份": the window listing the copies to restore.
+  void OpenRestore();
 
  private:
   PageContext& ctx_;
+  RestoreBackupWindow& restore_;
 };
 
 }  // namespace quorvel

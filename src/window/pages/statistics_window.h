@@ -36,6 +36,10 @@ class StatisticsWindow {
   // it forward. Figures that cannot be read are not shown: the main window
   // says why, and an open window keeps the figures it showed.
   void Show();
+  // Reads the figures again if the window is open.
+  void Reread() {
+    if (Ui()) Show();
+  }
   void Close();
   // The open window's controls, or nullptr.
   Controls* Ui();

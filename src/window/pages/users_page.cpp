@@ -144,7 +144,7 @@ void UsersPage::CorrectByLedger() { Correct(BooksBy::Ledger); }
 void UsersPage::Correct(BooksBy by) {
   AskAndCorrectBooks(ctx_, by, [this] {
     Refresh();
-    ledger_.RefreshShown();
+    ledger_.Reread();
   });
 }
 

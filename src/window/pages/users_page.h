@@ -16,6 +16,7 @@ class UsersPage : public Page {
   static PageLayout Layout();
   // The list is filled on a visit that finds it empty.
   void Shown() override;
+  void Reread() override { Fill(); }
 
   // Every user; a search in effect ends.
   void Fill();

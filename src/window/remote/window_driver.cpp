@@ -87,6 +87,15 @@ std::string Read(const DrivenWindow& window, const std::string& control) {
   return answer.dump();
 }
 
+// The window whose control the line names: the main window's, else an open
+// side window's (the restore window's button, its list).
+Controls& Holder(const DrivenWindow& window, const std::string& control) {
+  if (window.ui->Has(control) || !window.readable) return *window.ui;
+  for (const auto& [controls, layout] : window.readable())
+    if (controls && controls->Has(control)) return *controls;
+  return *window.ui;
+}
+
 std::string Drive(const DrivenWindow& window, const std::string& lineJson) {
   Controls& ui = *window.ui;
   Json line = Json::parse(lineJson, nullptr, false);
@@ -105,22 +114,22 @@ std::string Drive(const DrivenWindow& window, const std::string& lineJson) {
     refused = ui.OperateSelectPage(number);
   } else if (action == "set") {
     if (!TextMember(line, "control", control, error) || !TextMember(line, "text", text, error)) return Error(error);
-    refused = ui.OperateSetText(control, text);
+    refused = Holder(window, control).OperateSetText(control, text);
   } else if (action == "check") {
     if (!TextMember(line, "control", control, error) || !BoolMember(line, "value", flag, error)) return Error(error);
-    refused = ui.OperateCheck(control, flag);
+    refused = Holder(window, control).OperateCheck(control, flag);
   } else if (action == "choose") {
     if (!TextMember(line, "control", control, error) || !IntMember(line, "index", number, error)) return Error(error);
-    refused = ui.OperateChoose(control, number);
+    refused = Holder(window, control).OperateChoose(control, number);
   } else if (action == "select") {
     if (!TextMember(line, "control", control, error) || !IntMember(line, "row", number, error)) return Error(error);
-    refused = ui.OperateSelectRow(control, number);
+    refused = Holder(window, control).OperateSelectRow(control, number);
   } else if (action == "click") {
     if (!TextMember(line, "control", control, error)) return Error(error);
-    refused = ui.OperateClick(control);
+    refused = Holder(window, control).OperateClick(control);
   } else if (action == "menu") {
     if (!TextMember(line, "control", control, error) || !TextMember(line, "item", text, error)) return Error(error);
-    refused = ui.OperateMenu(control, text);
+    refused = Holder(window, control).OperateMenu(control, text);
   } else if (action == "read") {
     if (!TextMember(line, "control", control, error)) return Error(error);
     window.settle();

@@ -50,7 +50,7 @@ TEST(WindowLayoutTest, EveryControlLiesInsideTheTabControl) {
 
 // The windows of their own: "积分明细" and "经营统计".
 TEST(WindowLayoutTest, TheOtherWindowsKeepTheirControlsApartAndInside) {
-  for (const WindowLayout* layout : {&PointsLedgerWindowLayout(), &StatisticsWindowLayout()}) {
+  for (const WindowLayout* layout : {&PointsLedgerWindowLayout(), &StatisticsWindowLayout(), &RestoreBackupWindowLayout()}) {
     SCOPED_TRACE(layout->title);
     LayoutBox tab{0, 0, layout->tabWidth, layout->tabHeight};
     for (size_t i = 0; i < layout->controls.size(); ++i) {
@@ -68,7 +68,8 @@ TEST(WindowLayoutTest, TheOtherWindowsKeepTheirControlsApartAndInside) {
 // native window neither wraps a line of its own accord nor cuts one off.
 TEST(WindowLayoutTest, ASizedLabelHoldsEveryLineOfItsCaption) {
   int lines = 0;
-  for (const WindowLayout* layout : {&ManagementWindowLayout(), &PointsLedgerWindowLayout(), &StatisticsWindowLayout()}) {
+  for (const WindowLayout* layout : {&ManagementWindowLayout(), &PointsLedgerWindowLayout(), &StatisticsWindowLayout(),
+                                     &RestoreBackupWindowLayout()}) {
     for (const ControlSpec& c : layout->controls) {
       if (c.kind != ControlKind::Label || c.width == 0 || c.caption.empty()) continue;
       int count = 0;
@@ -103,6 +104,7 @@ TEST(WindowLayoutTest, EveryNamedControlIsInItsLayoutOfItsKind) {
   const WindowLayout* main = &ManagementWindowLayout();
   const WindowLayout* ledger = &PointsLedgerWindowLayout();
   const WindowLayout* figures = &StatisticsWindowLayout();
+  const WindowLayout* restore = &RestoreBackupWindowLayout();
   struct Case {
     const char* name;
     ControlKind kind;
@@ -134,6 +136,7 @@ TEST(WindowLayoutTest, EveryNamedControlIsInItsLayoutOfItsKind) {
       {ctl::kLoadDefaultsButton, ControlKind::Button, main},
       {ctl::kSaveSettingsButton, ControlKind::Button, main},
       {ctl::kBackUpNowButton, ControlKind::Button, main},
+      {ctl::kRestoreBackupButton, ControlKind::Button, main},
       {ctl::kUsersList, ControlKind::List, main},
       {ctl::kProductsList, ControlKind::List, main},
       {ctl::kProductIdBox, ControlKind::Edit, main},
@@ -161,6 +164,9 @@ TEST(WindowLayoutTest, EveryNamedControlIsInItsLayoutOfItsKind) {
       {ctl::kFiguresList, ControlKind::List, figures},
       {ctl::kPointsHeldLabel, ControlKind::Label, figures},
       {ctl::kIncomeChart, ControlKind::BarChart, figures},
+      {ctl::kRestoreHintLabel, ControlKind::Label, restore},
+      {ctl::kBackupsList, ControlKind::List, restore},
+      {ctl::kRestoreSelectedButton, ControlKind::Button, restore},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
