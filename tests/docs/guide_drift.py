@@ -22,6 +22,16 @@ break, any other tag) and each piece must be part of one string literal
 scripts/screenshots takes, under images/; the page must declare UTF-8 and load
 nothing from elsewhere.
 
+A procedure, the numbered steps of a common case, is walked by a golden
+session that does what its steps say, in their order:
+
+  <ol class="procedure" data-session="window/books_put_right">
+
+Its session (FOLDER/NAME under tests/sessions, NAME.jsonl there) must exist,
+no two procedures name the same one, and every session named procedure_*
+is named by a procedure: a procedure whose session went away, or a session
+left behind by a procedure rewritten, fails the check.
+
   guide_drift.py [--root REPO] [--list] [GUIDE]
 
 Exit 0 when every name is found, 1 with one line per name that is not."""
@@ -146,6 +156,7 @@ class _Marks(html.parser.HTMLParser):
         self.images = []   # (src, line)
         self.remote = []   # (what, line)
         self.charset = False
+        self.procedures = []  # (session or None, line)
         self._open = None  # the mark being read
 
     def _note(self, tag, attrs):
@@ -155,6 +166,8 @@ class _Marks(html.parser.HTMLParser):
             self.charset = True
         if tag == "img":
             self.images.append((a.get("src") or "", line))
+        if tag == "ol" and "procedure" in (a.get("class") or "").split():
+            self.procedures.append(((a.get("data-session") or "").strip() or None, line))
         for attr in ("src", "href"):
             value = a.get(attr) or ""
             if tag not in ("a", "script") and re.match(r"\s*(https?:)?//", value, re.I):
@@ -221,8 +234,39 @@ def read_guide(text):
     return parser
 
 
-def check(guide_text, literals, pictures):
-    """Problems found, one text each, and the marks by kind."""
+def session_names(sessions_dir):
+    """Every golden session as FOLDER/NAME: each NAME.jsonl in a folder of tests/sessions."""
+    names = set()
+    if not os.path.isdir(sessions_dir):
+        return names
+    for folder in sorted(os.listdir(sessions_dir)):
+        path = os.path.join(sessions_dir, folder)
+        if os.path.isdir(path):
+            names.update(f"{folder}/{name[:-len('.jsonl')]}" for name in os.listdir(path) if name.endswith(".jsonl"))
+    return names
+
+
+def procedure_problems(procedures, sessions):
+    """A procedure's session must exist and be its own; a procedure_* session must be some procedure's."""
+    problems, named = [], {}
+    for session, line in procedures:
+        if session is None:
+            problems.append(f"line {line}: a procedure names no session (data-session=\"FOLDER/NAME\")")
+        elif session not in sessions:
+            problems.append(f"line {line}: procedure's session “{session}” is no session in tests/sessions/")
+        elif session in named:
+            problems.append(f"line {line}: procedure's session “{session}” walks the procedure of line {named[session]} too")
+        else:
+            named[session] = line
+    for session in sorted(sessions):
+        if session.split("/", 1)[1].startswith("procedure_") and session not in named:
+            problems.append(f"session “{session}” walks a procedure that no <ol class=\"procedure\"> names")
+    return problems
+
+
+def check(guide_text, literals, pictures, sessions=None):
+    """Problems found, one text each, and the marks by kind. `sessions` (FOLDER/NAME
+    of every golden session) checks the procedures' sessions; None skips that."""
     guide = read_guide(guide_text)
     whole = set(literals)
     joined = "\n\0".join(literals)
@@ -253,6 +297,8 @@ def check(guide_text, literals, pictures):
             problems.append(f"line {line}: picture “{source}” is not images/NAME.png")
         elif m.group(1) not in pictures:
             problems.append(f"line {line}: picture “{source}” is not one scripts/screenshots takes")
+    if sessions is not None:
+        problems.extend(procedure_problems(guide.procedures, sessions))
     return problems, by_kind, [s for s, _ in guide.images]
 
 
@@ -268,17 +314,21 @@ def main(argv=None):
         guide_text = f.read()
     with open(os.path.join(args.root, "scripts", "screenshots"), encoding="utf-8") as f:
         pictures = screenshot_names(f.read())
-    problems, by_kind, images = check(guide_text, literals_under(os.path.join(args.root, "src")), pictures)
+    sessions = session_names(os.path.join(args.root, "tests", "sessions"))
+    problems, by_kind, images = check(guide_text, literals_under(os.path.join(args.root, "src")), pictures, sessions)
+    procedures = read_guide(guide_text).procedures
     if args.list:
         for kind in KINDS:
             for name in by_kind[kind]:
                 print(f"{kind}\t{name}")
         for image in images:
             print(f"picture\t{image}")
+        for session, _ in procedures:
+            print(f"procedure\t{session}")
     for p in problems:
         print(f"{guide_path}: {p}")
     counts = ", ".join(f"{k} {len(set(v))}" for k, v in by_kind.items())
-    print(f"guide_drift: {counts}, pictures {len(set(images))}" + (f"; {len(problems)} problem(s)" if problems else "; all found"))
+    print(f"guide_drift: {counts}, pictures {len(set(images))}, procedures {len(procedures)}" + (f"; {len(problems)} problem(s)" if problems else "; all found"))
     return 1 if problems else 0
 
 
