@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "notices/admin_notices.h"
 #include "points/decimal_points.h"
+#include "backups/automatic_backups.h"
 #include "backups/backup.h"
 #include "platform/config_dir.h"
 #include "storage/database.h"
@@ -208,6 +209,10 @@ void SettingsPage::FillDefaults() { FillDefaultSettings(ctx_.ui); }
 void SettingsPage::BackUpNow() {
   Controls& ui = ctx_.ui;
   ctx_.workers.Start([&ui] {
+    // A copy the plug-in began by itself (at enable, on a new day) is
+    // finished first: the copies of a day take their names in the order they
+    // were asked for.
+    JoinAutomaticBackup();
     const BackupResult result = BackupDatabase(PluginDb(), CurrentConfigDir(), NowLocal());
     const std::string text = result.written ? "备份完成，已写入：" + result.path : "备份失败：" + BackupFailureText(result);
     ui.Post([&ui, text] { ui.ShowMessage(kNoticeTitle, text, MessageButtons::Ok); });
