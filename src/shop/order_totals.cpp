@@ -1,0 +1,110 @@
+#include "shop/order_totals.h"
+
+#include "storage/sqlite_dataset.h"
+#include "storage/sqlite_db.h"
+#include "storage/transaction.h"
+
+namespace quorvel {
+namespace {
+
+const char kTable[] =
+    "CREATE TABLE IF NOT EXISTS ddrhz(rq TEXT NOT NULL,zt NOT NULL,bs INTEGER NOT NULL DEFAULT 0,"
+    "PRIMARY KEY(rq,zt)) WITHOUT ROWID";
+
+const char* const kTriggers[3] = {"ddrhz_add", "ddrhz_change", "ddrhz_remove"};
+
+// As the ledger's (ledger_totals.cpp): the row of the day and status made
+// first when missing, never through a conflict rule.
+std::string Apply(const std::string& side, const char* sign) {
+  const std::string day = DayKeySql(side + ".时间"), status = "ifnull(" + side + ".状态,'')";
+  const std::string where = " WHERE rq=" + day + " AND zt=" + status;
+  std::string sql;
+  if (sign[0] == '+')
+    sql += "INSERT INTO ddrhz(rq,zt) SELECT " + day + "," + status + " WHERE NOT EXISTS(SELECT 1 FROM ddrhz" + where +
+           ");";
+  return sql + "UPDATE ddrhz SET bs=bs" + sign + "1" + where + ";";
+}
+
+std::vector<std::string> Triggers() {
+  return {
+      std::string("CREATE TRIGGER IF NOT EXISTS ddrhz_add AFTER INSERT ON 订单列表 BEGIN ") + Apply("new", "+") +
+          " END",
+      std::string("CREATE TRIGGER IF NOT EXISTS ddrhz_change AFTER UPDATE OF 状态,时间 ON 订单列表 BEGIN ") +
+          Apply("old", "-") + Apply("new", "+") + " END",
+      std::string("CREATE TRIGGER IF NOT EXISTS ddrhz_remove AFTER DELETE ON 订单列表 BEGIN ") + Apply("old", "-") +
+          " END",
+  };
+}
+
+std::string Recount() { return "SELECT " + DayKeySql("时间") + ",ifnull(状态,''),count(*) FROM 订单列表 GROUP BY 1,2"; }
+
+Lookup FindTotals(SqliteDB& db) {
+  SqliteDataset ds;
+  if (!ds.Open("SELECT count(*) FROM sqlite_master WHERE (type='table' AND name='ddrhz') OR "
+               "(type='trigger' AND tbl_name='订单列表' AND name IN (?,?,?))",
+               db, {std::string(kTriggers[0]), std::string(kTriggers[1]), std::string(kTriggers[2])}))
+    return Lookup(ds.Failure());
+  if (!ds.Next()) return Lookup(ds.Failure());
+  int64_t found = 0;
+  if (!ds.ReadField(1, found)) return Lookup(ds.Failure());
+  return found == 4 ? Lookup(Lookup::Found) : Lookup(Lookup::Missing);
+}
+
+DbResult Fill(SqliteDB& db) {
+  DbResult done = db.Execute("DELETE FROM ddrhz");
+  if (done) done = db.Execute("INSERT INTO ddrhz(rq,zt,bs) " + Recount());
+  return done;
+}
+
+}  // namespace
+
+std::vector<std::string> OrderTotalsCreate() {
+  std::vector<std::string> statements = {kTable};
+  for (std::string& trigger : Triggers()) statements.push_back(std::move(trigger));
+  return statements;
+}
+
+DbResult AddOrderTotals(SqliteDB& db) {
+  const Lookup orders = FindTable(db, "订单列表");
+  if (orders != Lookup::Found) return orders == Lookup::Failed ? DbResult(orders.failure) : DbResult();
+  const Lookup totals = FindTotals(db);
+  if (totals != Lookup::Missing) return totals == Lookup::Failed ? DbResult(totals.failure) : DbResult();
+  Transaction tx(db);
+  if (!tx.Active()) return tx.Failure();
+  // Triggers left from before are made again as they are now.
+  DbResult done;
+  for (const char* trigger : kTriggers) {
+    if (done) done = db.Execute(std::string("DROP TRIGGER IF EXISTS ") + trigger);
+  }
+  for (const std::string& statement : OrderTotalsCreate()) {
+    if (done) done = db.Execute(statement);
+  }
+  if (done) done = Fill(db);
+  // Every order wrote a random page of it; the index by status stays for the
+  // lists and the overdue count.
+  if (done) done = db.Execute("DROP INDEX IF EXISTS idx_order_time");
+  return done ? tx.Commit() : done;
+}
+
+TotalsCheck CheckOrderTotals(SqliteDB& db) {
+  TotalsCheck check;
+  SqliteDataset ds;
+  if (!ds.Open("SELECT count(DISTINCT rq||'|'||zt) FROM (SELECT rq,zt FROM (SELECT rq,zt,bs FROM ddrhz WHERE bs<>0 "
+               "UNION ALL " + Recount() + ") GROUP BY 1,2,bs HAVING count(*)<>2)",
+               db) ||
+      !ds.Next() || !ds.ReadField(1, check.differing)) {
+    check.failure = ds.Failure();
+    return check;
+  }
+  check.checked = true;
+  return check;
+}
+
+DbResult RecountOrderTotals(SqliteDB& db) {
+  Transaction tx(db);
+  if (!tx.Active()) return tx.Failure();
+  const DbResult done = Fill(db);
+  return done ? tx.Commit() : done;
+}
+
+}  // namespace quorvel
