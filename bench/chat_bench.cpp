@@ -2,7 +2,7 @@
 // database work, the replies) with 1,000 and with 1,000,000 users, card keys
 // and orders: a balance query, a card-key redemption, an order and an order
 // result. Goal, printed at the end: each message at 1M rows within 1.5x of the
-// same message at 1k rows (CPU time). And a mixed session of 1,500 messages
+// same message at 1k rows (CPU time). And a mixed session of messages
 // with their commits, transfers among them, judged by wall-clock time with
 // the pages each kind of message reads, writes and journals: the session and
 // each money message at 1M within 1.3x of 1k, each money message within 1.1x
@@ -148,7 +148,7 @@ bool BareCredit(sqlite3* db, const std::string& wxid) {
 
 // --- a mixed session -----------------------------------------------------------
 
-// A session of 1,500 messages as a day brings them: balance queries, card
+// A session of messages as a day brings them: balance queries, card
 // keys, transfers, orders and the results of those orders, in turns, from
 // users scattered over the file; beside each turn one durable credit through
 // the bare C API, the floor a money message is measured against. Wall-clock
@@ -157,8 +157,10 @@ bool BareCredit(sqlite3* db, const std::string& wxid) {
 // round, so both see the machine's load alike; the medians of the rounds are
 // judged. Pages read from the file, written to it and copied into the
 // journal explain the time: they do not depend on the machine's load.
-constexpr int kSessionMessages = 1500;
-constexpr int kSessionRounds = 5;
+// Short rounds, many of them: the other work on the machine drifts over
+// seconds, and each size must meet the same drift.
+constexpr int kSessionMessages = 300;
+constexpr int kSessionRounds = 15;
 
 enum Kind { kQuery, kKey, kTransfer, kOrder, kResult, kCredit, kKinds };
 const char* const kKindNames[kKinds] = {"balance query", "card key", "transfer", "order", "order result",
@@ -278,7 +280,8 @@ bool SummariseSession() {
     std::printf("\nMixed session (not measured)\n");
     return false;
   }
-  std::printf("\nMixed session, %d messages a round, %zu rounds a size taken in turns: medians, wall-clock\n",
+  std::printf("\nMixed session, %d messages a round, %zu rounds a size taken in turns: medians, wall-clock ms and "
+              "pages a message\n",
               kSessionMessages, Rounds()[kSmall].size());
   std::printf("%-14s %9s %9s %6s   %21s   %21s   %21s   %15s\n", "", "ms 1k", "ms 1M", "1M/1k",
               "read/msg 1k / 1M", "written/msg 1k / 1M", "journaled/msg 1k / 1M", "syncs 1k / 1M");
@@ -309,10 +312,19 @@ bool SummariseSession() {
   for (int kind : {kKey, kTransfer, kOrder}) judge(std::string(kKindNames[kind]) + " 1M/1k", growth[kind], 1.3);
   // Against the credit of the same turns, round by round: the disk's sync
   // time drifts with the machine's other work, and this ratio cancels it.
+  auto toCredit = [](int rows, int kind) {
+    return MedianOf(rows, [kind](const Round& r) {
+      const Tally& t = kind < 0 ? r.session : r.kinds[kind];
+      return t.Ms() / r.kinds[kCredit].Ms();
+    });
+  };
+  std::printf("growth 1M/1k of each against the C API credit of its own rounds (the drift cancelled):");
+  for (int kind : {-1, int{kKey}, int{kTransfer}, int{kOrder}})
+    std::printf(" %s %.2fx", kind < 0 ? "session" : kKindNames[kind], toCredit(kLarge, kind) / toCredit(kSmall, kind));
+  std::printf("\n");
   for (int kind : {kKey, kTransfer, kOrder}) {
     for (int rows : {kSmall, kLarge}) {
-      const double ratio =
-          MedianOf(rows, [kind](const Round& r) { return r.kinds[kind].Ms() / r.kinds[kCredit].Ms(); });
+      const double ratio = toCredit(rows, kind);
       judge(std::string(kKindNames[kind]) + " / C API credit at " + (rows == kSmall ? "1k" : "1M"), ratio, 1.1);
     }
   }
