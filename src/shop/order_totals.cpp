@@ -86,6 +86,13 @@ DbResult AddOrderTotals(SqliteDB& db) {
   return done ? tx.Commit() : done;
 }
 
+bool ManyOrdersOfStatus(SqliteDB& db, const std::string& status) {
+  SqliteDataset ds;
+  int64_t many = 0;
+  return ds.Open("SELECT ifnull(sum(CASE WHEN zt=? THEN bs END),0)*10>ifnull(sum(bs),0) FROM ddrhz", db, {status}) &&
+         ds.Next() && ds.ReadField(1, many) && many != 0;
+}
+
 TotalsCheck CheckOrderTotals(SqliteDB& db) {
   TotalsCheck check;
   SqliteDataset ds;

@@ -21,6 +21,10 @@ std::vector<std::string> OrderTotalsCreate();
 // from the orders, in one transaction; the index by time they replace goes.
 DbResult AddOrderTotals(SqliteDB& db);
 
+// Whether more than a tenth of the orders have the status (GBK), by the
+// totals; false when they cannot be read.
+bool ManyOrdersOfStatus(SqliteDB& db, const std::string& status);
+
 // The totals counted again from the orders, against those kept. Under
 // PluginLock().
 TotalsCheck CheckOrderTotals(SqliteDB& db);
