@@ -101,7 +101,15 @@ void BM_Statistics_Window(benchmark::State& state) {
                        stats->Rows("超级列表框_经营统计")[3][3] == std::to_string(kOrders);
     state.ResumeTiming();
     if (!right) {
-      state.SkipWithError("the figures are not shown or wrong");
+      static std::string why;
+      why = "the figures are not shown or wrong:";
+      if (stats) {
+        for (const auto& row : stats->Rows("超级列表框_经营统计")) {
+          for (const std::string& cell : row) why += " " + cell;
+          why += " /";
+        }
+      }
+      state.SkipWithError(why.c_str());
       break;
     }
   }

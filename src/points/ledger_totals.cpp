@@ -1,8 +1,12 @@
 #include "points/ledger_totals.h"
 
-#include "storage/sqlite_db.h"
+#include <string_view>
+#include <unordered_map>
+
 #include "storage/sqlite_dataset.h"
+#include "storage/sqlite_db.h"
 #include "storage/transaction.h"
+#include "storage/utf8_statement.h"
 
 namespace quorvel {
 namespace {
@@ -39,9 +43,44 @@ std::vector<std::string> Triggers() {
   };
 }
 
-std::string Recount() {
-  return "SELECT " + DayKeySql("sj") + ",ifnull(lx,''),count(*),sum(ifnull(CAST(bd AS INTEGER),0)),sum(" +
-         TransferFenSql("gl") + ") FROM jfmx GROUP BY 1,2";
+// A day and kind's totals as counted or kept.
+struct Sums {
+  std::string day, kind;  // UTF-8
+  int64_t rows = 0, points = 0, fen = 0;
+
+  bool operator==(const Sums& o) const { return rows == o.rows && points == o.points && fen == o.fen; }
+};
+using SumsByKey = std::unordered_map<std::string, Sums>;
+
+void Add(SumsByKey& sums, std::string_view day, std::string_view kind, int64_t rows, int64_t points, int64_t fen) {
+  std::string key(day);
+  key += '\0';
+  key += kind;
+  auto [it, made] = sums.try_emplace(std::move(key));
+  Sums& s = it->second;
+  if (made) {
+    s.day = std::string(day);
+    s.kind = std::string(kind);
+  }
+  s.rows += rows;
+  s.points += points;
+  s.fen += fen;
+}
+
+// The totals counted from the ledger: one pass in table order, added up here.
+// Grouped by SQL the rows would be sorted first, seconds for millions of them.
+DbResult CountRows(SqliteDB& db, SumsByKey& sums) {
+  Utf8Statement rows(db, "SELECT " + DayKeySql("sj") + ",ifnull(lx,''),ifnull(CAST(bd AS INTEGER),0)," +
+                             TransferFenSql("gl") + " FROM jfmx");
+  while (rows.Ok() && rows.Next()) Add(sums, rows.Text(0), rows.Text(1), 1, rows.Integer(2), rows.Integer(3));
+  return rows.Failure().Failed() ? DbResult(rows.Failure()) : DbResult();
+}
+
+DbResult ReadKept(SqliteDB& db, SumsByKey& sums) {
+  Utf8Statement kept(db, "SELECT rq,lx,bs,bd,fen FROM jfrhz WHERE bs<>0 OR bd<>0 OR fen<>0");
+  while (kept.Ok() && kept.Next())
+    Add(sums, kept.Text(0), kept.Text(1), kept.Integer(2), kept.Integer(3), kept.Integer(4));
+  return kept.Failure().Failed() ? DbResult(kept.Failure()) : DbResult();
 }
 
 // Whether the totals and every trigger are there.
@@ -58,9 +97,24 @@ Lookup FindTotals(SqliteDB& db) {
 }
 
 DbResult Fill(SqliteDB& db) {
-  DbResult done = db.Execute("DELETE FROM jfrhz");
-  if (done) done = db.Execute("INSERT INTO jfrhz(rq,lx,bs,bd,fen) " + Recount());
-  return done;
+  SumsByKey sums;
+  DbResult done = CountRows(db, sums);
+  if (done) done = db.Execute("DELETE FROM jfrhz");
+  if (!done) return done;
+  // The keys as the rows hold them, UTF-8: a kind outside GBK stays itself.
+  Utf8Statement insert(db, "INSERT INTO jfrhz(rq,lx,bs,bd,fen) VALUES(?,?,?,?,?)");
+  for (const auto& entry : sums) {
+    const Sums& t = entry.second;
+    if (!insert.Ok()) break;
+    insert.BindText(1, t.day);
+    insert.BindText(2, t.kind);
+    insert.BindText(3, std::to_string(t.rows));
+    insert.BindText(4, std::to_string(t.points));
+    insert.BindText(5, std::to_string(t.fen));
+    insert.Next();
+    insert.Rewind();
+  }
+  return insert.Failure().Failed() ? DbResult(insert.Failure()) : DbResult();
 }
 
 }  // namespace
@@ -106,22 +160,19 @@ DbResult AddLedgerTotals(SqliteDB& db) {
 
 TotalsCheck CheckLedgerTotals(SqliteDB& db) {
   TotalsCheck check;
-  // Each day and kind appears twice, kept and counted, when they agree; one
-  // apart is counted once.
-  SqliteDataset ds;
-  if (!ds.Open("SELECT count(DISTINCT rq||'|'||lx) FROM (SELECT rq,lx FROM (SELECT rq,lx,bs,bd,fen FROM jfrhz "
-               "WHERE bs<>0 OR bd<>0 OR fen<>0 UNION ALL " +
-                   Recount() + ") GROUP BY 1,2,bs,bd,fen HAVING count(*)<>2)",
-               db) ||
-      !ds.Next()) {
-    check.failure = ds.Failure();
-    return check;
-  }
-  if (!ds.ReadField(1, check.differing)) {
-    check.failure = ds.Failure();
+  SumsByKey counted, kept;
+  DbResult read = CountRows(db, counted);
+  if (read) read = ReadKept(db, kept);
+  if (!read) {
+    check.failure = read.failure;
     return check;
   }
   check.checked = true;
+  for (const auto& [key, sums] : counted) {
+    auto it = kept.find(key);
+    if (it == kept.end() || !(it->second == sums)) ++check.differing;
+  }
+  for (const auto& entry : kept) check.differing += counted.count(entry.first) == 0;
   return check;
 }
 

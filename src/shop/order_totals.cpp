@@ -1,8 +1,12 @@
 #include "shop/order_totals.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
+#include "storage/utf8_statement.h"
 
 namespace quorvel {
 namespace {
@@ -36,7 +40,39 @@ std::vector<std::string> Triggers() {
   };
 }
 
-std::string Recount() { return "SELECT " + DayKeySql("时间") + ",ifnull(状态,''),count(*) FROM 订单列表 GROUP BY 1,2"; }
+// Orders by day and status ("day\0status"), UTF-8, with the day and status
+// kept apart for the rows to be written.
+struct Count {
+  std::string day, status;
+  int64_t orders = 0;
+};
+using CountsByKey = std::unordered_map<std::string, Count>;
+
+void Add(CountsByKey& counts, std::string_view day, std::string_view status, int64_t orders) {
+  std::string key(day);
+  key += '\0';
+  key += status;
+  auto [it, made] = counts.try_emplace(std::move(key));
+  if (made) {
+    it->second.day = std::string(day);
+    it->second.status = std::string(status);
+  }
+  it->second.orders += orders;
+}
+
+// One pass over the orders in table order, counted here: grouped by SQL they
+// would be sorted first.
+DbResult CountRows(SqliteDB& db, CountsByKey& counts) {
+  Utf8Statement rows(db, "SELECT " + DayKeySql("时间") + ",ifnull(状态,'') FROM 订单列表");
+  while (rows.Ok() && rows.Next()) Add(counts, rows.Text(0), rows.Text(1), 1);
+  return rows.Failure().Failed() ? DbResult(rows.Failure()) : DbResult();
+}
+
+DbResult ReadKept(SqliteDB& db, CountsByKey& counts) {
+  Utf8Statement kept(db, "SELECT rq,zt,bs FROM ddrhz WHERE bs<>0");
+  while (kept.Ok() && kept.Next()) Add(counts, kept.Text(0), kept.Text(1), kept.Integer(2));
+  return kept.Failure().Failed() ? DbResult(kept.Failure()) : DbResult();
+}
 
 Lookup FindTotals(SqliteDB& db) {
   SqliteDataset ds;
@@ -51,9 +87,20 @@ Lookup FindTotals(SqliteDB& db) {
 }
 
 DbResult Fill(SqliteDB& db) {
-  DbResult done = db.Execute("DELETE FROM ddrhz");
-  if (done) done = db.Execute("INSERT INTO ddrhz(rq,zt,bs) " + Recount());
-  return done;
+  CountsByKey counts;
+  DbResult done = CountRows(db, counts);
+  if (done) done = db.Execute("DELETE FROM ddrhz");
+  if (!done) return done;
+  Utf8Statement insert(db, "INSERT INTO ddrhz(rq,zt,bs) VALUES(?,?,?)");
+  for (const auto& entry : counts) {
+    if (!insert.Ok()) break;
+    insert.BindText(1, entry.second.day);
+    insert.BindText(2, entry.second.status);
+    insert.BindText(3, std::to_string(entry.second.orders));
+    insert.Next();
+    insert.Rewind();
+  }
+  return insert.Failure().Failed() ? DbResult(insert.Failure()) : DbResult();
 }
 
 }  // namespace
@@ -95,15 +142,19 @@ bool ManyOrdersOfStatus(SqliteDB& db, const std::string& status) {
 
 TotalsCheck CheckOrderTotals(SqliteDB& db) {
   TotalsCheck check;
-  SqliteDataset ds;
-  if (!ds.Open("SELECT count(DISTINCT rq||'|'||zt) FROM (SELECT rq,zt FROM (SELECT rq,zt,bs FROM ddrhz WHERE bs<>0 "
-               "UNION ALL " + Recount() + ") GROUP BY 1,2,bs HAVING count(*)<>2)",
-               db) ||
-      !ds.Next() || !ds.ReadField(1, check.differing)) {
-    check.failure = ds.Failure();
+  CountsByKey counted, kept;
+  DbResult read = CountRows(db, counted);
+  if (read) read = ReadKept(db, kept);
+  if (!read) {
+    check.failure = read.failure;
     return check;
   }
   check.checked = true;
+  for (const auto& [key, count] : counted) {
+    auto it = kept.find(key);
+    if (it == kept.end() || it->second.orders != count.orders) ++check.differing;
+  }
+  for (const auto& entry : kept) check.differing += counted.count(entry.first) == 0;
   return check;
 }
 
