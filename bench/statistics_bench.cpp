@@ -94,7 +94,9 @@ void BM_Statistics_Window(benchmark::State& state) {
   WindowShop& shop = Data();
   if (!shop.Ok()) state.SkipWithError("the shop file could not be built");
   for (auto _ : state) {
+    // The figures are read on a worker and shown when it hands them back.
     const bool chosen = shop.Ui().OperateMenu("超级列表框_订单", "经营统计").empty();
+    shop.Window().Settle();
     state.PauseTiming();
     Controls* stats = shop.Window().StatisticsUi();
     const bool right = chosen && stats && stats->Rows("超级列表框_经营统计").size() == 4 &&

@@ -53,15 +53,14 @@ struct Sums {
 using SumsByKey = std::unordered_map<std::string, Sums>;
 
 void Add(SumsByKey& sums, std::string_view day, std::string_view kind, int64_t rows, int64_t points, int64_t fen) {
-  std::string key(day);
+  // One buffer for every row's key: millions of rows, a few thousand keys.
+  static thread_local std::string key;
+  key.assign(day);
   key += '\0';
   key += kind;
-  auto [it, made] = sums.try_emplace(std::move(key));
+  auto it = sums.find(key);
+  if (it == sums.end()) it = sums.emplace(key, Sums{std::string(day), std::string(kind)}).first;
   Sums& s = it->second;
-  if (made) {
-    s.day = std::string(day);
-    s.kind = std::string(kind);
-  }
   s.rows += rows;
   s.points += points;
   s.fen += fen;
@@ -120,8 +119,8 @@ DbResult Fill(SqliteDB& db) {
 }  // namespace
 
 std::string DayKeySql(const std::string& c) {
-  return "CASE WHEN typeof(" + c + ")='text' AND instr(" + c + ",'日')>0 THEN substr(" + c + ",1,instr(" + c +
-         ",'日')) ELSE '' END";
+  // Without a 日 instr gives 0, and the key "".
+  return "CASE WHEN typeof(" + c + ")='text' THEN substr(" + c + ",1,instr(" + c + ",'日')) ELSE '' END";
 }
 
 std::string TransferFenSql(const std::string& c) {

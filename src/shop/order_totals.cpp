@@ -49,14 +49,12 @@ struct Count {
 using CountsByKey = std::unordered_map<std::string, Count>;
 
 void Add(CountsByKey& counts, std::string_view day, std::string_view status, int64_t orders) {
-  std::string key(day);
+  static thread_local std::string key;
+  key.assign(day);
   key += '\0';
   key += status;
-  auto [it, made] = counts.try_emplace(std::move(key));
-  if (made) {
-    it->second.day = std::string(day);
-    it->second.status = std::string(status);
-  }
+  auto it = counts.find(key);
+  if (it == counts.end()) it = counts.emplace(key, Count{std::string(day), std::string(status)}).first;
   it->second.orders += orders;
 }
 
