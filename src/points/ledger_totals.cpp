@@ -52,9 +52,11 @@ struct Sums {
 };
 using SumsByKey = std::unordered_map<std::string, Sums>;
 
-void Add(SumsByKey& sums, std::string_view day, std::string_view kind, int64_t rows, int64_t points, int64_t fen) {
-  // One buffer for every row's key: millions of rows, a few thousand keys.
-  static thread_local std::string key;
+// `key`: one buffer for every row's key, millions of rows and a few thousand
+// keys. Not a thread_local: one with a destructor keeps the library loaded
+// after the host unloads it.
+void Add(SumsByKey& sums, std::string& key, std::string_view day, std::string_view kind, int64_t rows, int64_t points,
+         int64_t fen) {
   key.assign(day);
   key += '\0';
   key += kind;
@@ -71,14 +73,16 @@ void Add(SumsByKey& sums, std::string_view day, std::string_view kind, int64_t r
 DbResult CountRows(SqliteDB& db, SumsByKey& sums) {
   Utf8Statement rows(db, "SELECT " + DayKeySql("sj") + ",ifnull(lx,''),ifnull(CAST(bd AS INTEGER),0)," +
                              TransferFenSql("gl") + " FROM jfmx");
-  while (rows.Ok() && rows.Next()) Add(sums, rows.Text(0), rows.Text(1), 1, rows.Integer(2), rows.Integer(3));
+  std::string key;
+  while (rows.Ok() && rows.Next()) Add(sums, key, rows.Text(0), rows.Text(1), 1, rows.Integer(2), rows.Integer(3));
   return rows.Failure().Failed() ? DbResult(rows.Failure()) : DbResult();
 }
 
 DbResult ReadKept(SqliteDB& db, SumsByKey& sums) {
   Utf8Statement kept(db, "SELECT rq,lx,bs,bd,fen FROM jfrhz WHERE bs<>0 OR bd<>0 OR fen<>0");
+  std::string key;
   while (kept.Ok() && kept.Next())
-    Add(sums, kept.Text(0), kept.Text(1), kept.Integer(2), kept.Integer(3), kept.Integer(4));
+    Add(sums, key, kept.Text(0), kept.Text(1), kept.Integer(2), kept.Integer(3), kept.Integer(4));
   return kept.Failure().Failed() ? DbResult(kept.Failure()) : DbResult();
 }
 

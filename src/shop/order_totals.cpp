@@ -48,8 +48,9 @@ struct Count {
 };
 using CountsByKey = std::unordered_map<std::string, Count>;
 
-void Add(CountsByKey& counts, std::string_view day, std::string_view status, int64_t orders) {
-  static thread_local std::string key;
+// `key`: one buffer for every row's key (never a thread_local, which would
+// keep the library loaded after the host unloads it).
+void Add(CountsByKey& counts, std::string& key, std::string_view day, std::string_view status, int64_t orders) {
   key.assign(day);
   key += '\0';
   key += status;
@@ -62,13 +63,15 @@ void Add(CountsByKey& counts, std::string_view day, std::string_view status, int
 // would be sorted first.
 DbResult CountRows(SqliteDB& db, CountsByKey& counts) {
   Utf8Statement rows(db, "SELECT " + DayKeySql("时间") + ",ifnull(状态,'') FROM 订单列表");
-  while (rows.Ok() && rows.Next()) Add(counts, rows.Text(0), rows.Text(1), 1);
+  std::string key;
+  while (rows.Ok() && rows.Next()) Add(counts, key, rows.Text(0), rows.Text(1), 1);
   return rows.Failure().Failed() ? DbResult(rows.Failure()) : DbResult();
 }
 
 DbResult ReadKept(SqliteDB& db, CountsByKey& counts) {
   Utf8Statement kept(db, "SELECT rq,zt,bs FROM ddrhz WHERE bs<>0");
-  while (kept.Ok() && kept.Next()) Add(counts, kept.Text(0), kept.Text(1), kept.Integer(2));
+  std::string key;
+  while (kept.Ok() && kept.Next()) Add(counts, key, kept.Text(0), kept.Text(1), kept.Integer(2));
   return kept.Failure().Failed() ? DbResult(kept.Failure()) : DbResult();
 }
 
