@@ -271,8 +271,15 @@ run: demo
 	@printf 'start %s/demo/\n' "$(CURDIR)" > build/demo-start.txt
 	@build/linux/bin/quorvel-host --plugin "$(PLUGIN_SO)" build/demo-start.txt
 
+# The window's lists on the shipped library under wine too, where the kernel
+# runs i386 programs itself: under qemu's emulator their times say nothing.
 bench: build-linux
 	@scripts/run-benchmarks build/linux/bin
+	@if scripts/i386-emulated; then \
+	  echo "=== list-memory skipped: this machine runs i386 programs through qemu's emulator, where the shipped library's times say nothing; run make bench where the kernel runs them itself"; \
+	elif ! command -v wine >/dev/null || ! command -v xvfb-run >/dev/null; then \
+	  echo "=== list-memory skipped: wine and xvfb-run are not installed (scripts/setup installs them)"; \
+	else echo "=== list-memory"; $(MAKE) --no-print-directory list-memory; fi
 
 clean:
 	rm -rf build/linux build/linux-asan build/linux-tsan build/fuzz build/win32 build/win64 \

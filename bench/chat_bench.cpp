@@ -2,9 +2,12 @@
 // database work, the replies) with 1,000 and with 1,000,000 users, card keys
 // and orders: a balance query, a card-key redemption, an order and an order
 // result. Goal, printed at the end: each message at 1M rows within 1.5x of the
-// same message at 1k rows. And a mixed session of 1,500 such messages with
-// their commits: 1M within 1.3x of 1k (CPU time; real time shown beside it).
-// The databases are built once per run.
+// same message at 1k rows (CPU time). And a mixed session of messages
+// with their commits, transfers among them, judged by wall-clock time with
+// the pages each kind of message reads, writes and journals: the session and
+// each money message at 1M within 1.3x of 1k, each money message within 1.1x
+// of one durable credit through the bare C API in the same turns. The
+// databases are built once per run.
 //
 // The points ledger: a money message (a transfer, an order) with and without
 // its ledger row, in turns within one loop so both see the same disk, beside
@@ -16,9 +19,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,10 +39,12 @@
 #include "points/books_check.h"
 #include "points/points_book.h"
 #include "storage/database.h"
+#include "storage/page_counts.h"
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
 #include "bench_shop.h"
+#include "journal_counter.h"
 #include "recorder.h"
 #include "temp_dir.h"
 
@@ -100,67 +107,6 @@ void BM_OrderResult(benchmark::State& state) {
   for (auto _ : state) DispatchPrivateMessage(Message("wxid_f", "ok [" + Code(Pick(n++, rows)) + "]"));
 }
 
-// --- a mixed session -----------------------------------------------------------
-
-// A session of 1,500 messages as a day brings them: balance queries, card
-// keys, orders and the results of those orders, in turns, from users
-// scattered over the file. Real time: each key, order and result commits, and what a
-// commit journals and syncs is part of its cost. The connection's page-cache
-// counters say where the time goes: pages read from the file (misses) and
-// pages written (journaled and written back) per message.
-constexpr int kSessionMessages = 1500;
-
-// range(1): 0 without the ledger rows, to show the ledger's share of it.
-void BM_MixedSession(benchmark::State& state) {
-  const int rows = static_cast<int>(state.range(0));
-  if (!UseShop(rows)) return state.SkipWithError("no shop");
-  points_testing::SetLedgerWrites(state.range(1) != 0);
-  int64_t n = 0, messages = 0;
-  int before[3] = {0, 0, 0};
-  const int counters[3] = {SQLITE_DBSTATUS_CACHE_HIT, SQLITE_DBSTATUS_CACHE_MISS, SQLITE_DBSTATUS_CACHE_WRITE};
-  int64_t totals[3] = {0, 0, 0};
-  for (auto _ : state) {
-    std::vector<int> used;
-    for (int c = 0; c < 3; ++c) {
-      int high = 0;
-      sqlite3_db_status(PluginDb().Handle(), counters[c], &before[c], &high, 1);
-    }
-    for (int k = 0; k < kSessionMessages; k += 4) {
-      // A day's users are scattered: on the large file the next session
-      // meets other users, on the small one every user over and over.
-      const int i = static_cast<int>((n++ * 7919) % rows);
-      used.push_back(i);
-      DispatchPrivateMessage(Message(UserId(i), "查询"));
-      DispatchPrivateMessage(Message(UserId(i), CardKey(i)));
-      // Each order has a new code, as the fulfilment accounts hand them out.
-      const std::string code = "S" + std::to_string((n * 2654435761LL) % 1000000007LL);
-      DispatchPrivateMessage(Message(UserId(i), "<pagepath>pages/p?code=" + code + "</pagepath>", 2002));
-      DispatchPrivateMessage(Message("wxid_f", "ok [" + code + "]"));
-    }
-    messages += kSessionMessages;
-    state.PauseTiming();
-    for (int c = 0; c < 3; ++c) {
-      int current = 0, high = 0;
-      sqlite3_db_status(PluginDb().Handle(), counters[c], &current, &high, 0);
-      totals[c] += current;
-    }
-    {
-      // The keys go back for the next session.
-      std::lock_guard<std::recursive_mutex> lock(PluginLock());
-      Transaction tx(PluginDb());
-      bool back = true;
-      for (int i : used) back = PluginDb().Execute("UPDATE kmxx SET zt='未使用' WHERE km=?", {CardKey(i)}) && back;
-      if (!back || !tx.Commit()) state.SkipWithError("the keys could not be put back");
-    }
-    state.ResumeTiming();
-  }
-  points_testing::SetLedgerWrites(true);
-  const double m = static_cast<double>(messages);
-  state.counters["pages_hit"] = static_cast<double>(totals[0]) / m;
-  state.counters["pages_read"] = static_cast<double>(totals[1]) / m;
-  state.counters["pages_written"] = static_cast<double>(totals[2]) / m;
-}
-
 // --- the points ledger --------------------------------------------------------
 
 using Clock = std::chrono::steady_clock;
@@ -198,6 +144,191 @@ bool BareCredit(sqlite3* db, const std::string& wxid) {
   sqlite3_finalize(find);
   sqlite3_finalize(update);
   return Exec(db, ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+// --- a mixed session -----------------------------------------------------------
+
+// A session of messages as a day brings them: balance queries, card
+// keys, transfers, orders and the results of those orders, in turns, from
+// users scattered over the file; beside each turn one durable credit through
+// the bare C API, the floor a money message is measured against. Wall-clock
+// time: each key, transfer, order and result commits, and what a commit
+// reads, journals and syncs is its cost. The sizes take turns, round by
+// round, so both see the machine's load alike; the medians of the rounds are
+// judged. Pages read from the file, written to it and copied into the
+// journal explain the time: they do not depend on the machine's load.
+// Short rounds, many of them: the other work on the machine drifts over
+// seconds, and each size must meet the same drift.
+constexpr int kSessionMessages = 300;
+constexpr int kSessionRounds = 15;
+
+enum Kind { kQuery, kKey, kTransfer, kOrder, kResult, kCredit, kKinds };
+const char* const kKindNames[kKinds] = {"balance query", "card key", "transfer", "order", "order result",
+                                        "C API credit"};
+
+struct Tally {
+  double seconds = 0;
+  int64_t calls = 0, read = 0, written = 0, journaled = 0, syncs = 0;
+
+  void Add(const Tally& o) {
+    seconds += o.seconds;
+    calls += o.calls;
+    read += o.read;
+    written += o.written;
+    journaled += o.journaled;
+    syncs += o.syncs;
+  }
+  double Ms() const { return calls ? 1000 * seconds / static_cast<double>(calls) : 0; }
+  double Per(int64_t v) const { return calls ? static_cast<double>(v) / static_cast<double>(calls) : 0; }
+};
+
+struct Round {
+  Tally kinds[kKinds];
+  Tally session;  // the messages, without the C API credits
+};
+
+std::map<int, std::vector<Round>>& Rounds() {
+  static std::map<int, std::vector<Round>> rounds;
+  return rounds;
+}
+
+// One call timed and its pages counted.
+template <typename F>
+void Measure(Tally& tally, F&& f) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    (void)TakePageCounts(PluginDb());
+    (void)TakeJournalCounts();
+  }
+  tally.seconds += Seconds(f);
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  const PageCounts pages = TakePageCounts(PluginDb());
+  const JournalCounts journal = TakeJournalCounts();
+  ++tally.calls;
+  tally.read += pages.read;
+  tally.written += pages.written;
+  tally.journaled += journal.journaled;
+  tally.syncs += journal.syncs;
+}
+
+void BM_Session(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  if (!UseShop(rows)) return state.SkipWithError("no shop");
+  static std::map<int, int64_t> next;  // each round meets users the last one did not
+  int64_t& n = next[rows];
+  for (auto _ : state) {
+    Round round;
+    std::vector<int> used;
+    for (int k = 0; k < kSessionMessages; k += 5) {
+      const int i = static_cast<int>((n++ * 7919) % rows);
+      used.push_back(i);
+      // Each order has a new code, as the fulfilment accounts hand them out.
+      const std::string code = "S" + std::to_string((n * 2654435761LL) % 1000000007LL);
+      Measure(round.kinds[kQuery], [&] { DispatchPrivateMessage(Message(UserId(i), "查询")); });
+      Measure(round.kinds[kKey], [&] { DispatchPrivateMessage(Message(UserId(i), CardKey(i))); });
+      Measure(round.kinds[kTransfer], [&] {
+        HandleTransfer({"wxid_bot", UserId(i), "n", "wxid_bot", "10", R"({"is_arrived":1,"is_received":0})"});
+      });
+      Measure(round.kinds[kOrder], [&] {
+        DispatchPrivateMessage(Message(UserId(i), "<pagepath>pages/p?code=" + code + "</pagepath>", 2002));
+      });
+      Measure(round.kinds[kResult], [&] { DispatchPrivateMessage(Message("wxid_f", "ok [" + code + "]")); });
+      Measure(round.kinds[kCredit], [&] {
+        std::lock_guard<std::recursive_mutex> lock(PluginLock());
+        if (!BareCredit(PluginDb().Handle(), UserId(i))) state.SkipWithError("bare credit failed");
+      });
+    }
+    for (int kind = 0; kind < kCredit; ++kind) round.session.Add(round.kinds[kind]);
+    Rounds()[rows].push_back(round);
+    state.PauseTiming();
+    {
+      // The keys go back for the next session.
+      std::lock_guard<std::recursive_mutex> lock(PluginLock());
+      Transaction tx(PluginDb());
+      bool back = true;
+      for (int i : used) back = PluginDb().Execute("UPDATE kmxx SET zt='未使用' WHERE km=?", {CardKey(i)}) && back;
+      if (!back || !tx.Commit()) state.SkipWithError("the keys could not be put back");
+    }
+    state.ResumeTiming();
+    state.counters["ms_a_message"] = round.session.Ms();
+    state.counters["pages_read"] = round.session.Per(round.session.read);
+    state.counters["pages_written"] = round.session.Per(round.session.written);
+    state.counters["pages_journaled"] = round.session.Per(round.session.journaled);
+  }
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// The median over the rounds of one figure of each round.
+template <typename F>
+double MedianOf(int rows, F&& figure) {
+  std::vector<double> values;
+  for (const Round& round : Rounds()[rows]) values.push_back(figure(round));
+  return Median(values);
+}
+
+// The table, and the goals: 1M/1k <= 1.3x wall-clock for the session and each
+// money message; each money message <= 1.1x the C API credit of the same
+// turns, at both sizes.
+bool SummariseSession() {
+  if (Rounds()[kSmall].empty() || Rounds()[kLarge].empty()) {
+    std::printf("\nMixed session (not measured)\n");
+    return false;
+  }
+  std::printf("\nMixed session, %d messages a round, %zu rounds a size taken in turns: medians, wall-clock ms and "
+              "pages a message\n",
+              kSessionMessages, Rounds()[kSmall].size());
+  std::printf("%-14s %9s %9s %6s   %21s   %21s   %21s   %15s\n", "", "ms 1k", "ms 1M", "1M/1k",
+              "read/msg 1k / 1M", "written/msg 1k / 1M", "journaled/msg 1k / 1M", "syncs 1k / 1M");
+  auto row = [](const char* name, const std::function<const Tally&(const Round&)>& pick) {
+    const double small = MedianOf(kSmall, [&](const Round& r) { return pick(r).Ms(); });
+    const double large = MedianOf(kLarge, [&](const Round& r) { return pick(r).Ms(); });
+    auto per = [&](int rows, int64_t Tally::*field) {
+      return MedianOf(rows, [&](const Round& r) { return pick(r).Per(pick(r).*field); });
+    };
+    std::printf("%-14s %9.3f %9.3f %5.2fx   %9.2f / %9.2f   %9.2f / %9.2f   %9.2f / %9.2f   %6.2f / %6.2f\n", name,
+                small, large, small > 0 ? large / small : 0, per(kSmall, &Tally::read), per(kLarge, &Tally::read),
+                per(kSmall, &Tally::written), per(kLarge, &Tally::written), per(kSmall, &Tally::journaled),
+                per(kLarge, &Tally::journaled), per(kSmall, &Tally::syncs), per(kLarge, &Tally::syncs));
+    return small > 0 ? large / small : 0;
+  };
+  bool pass = true;
+  const double session = row("session", [](const Round& r) -> const Tally& { return r.session; });
+  double growth[kKinds] = {};
+  for (int kind = 0; kind < kKinds; ++kind)
+    growth[kind] = row(kKindNames[kind], [kind](const Round& r) -> const Tally& { return r.kinds[kind]; });
+  auto judge = [&](const std::string& what, double ratio, double goal) {
+    const bool ok = ratio > 0 && ratio <= goal;
+    std::printf("%-44s %5.2fx  goal <= %.1fx  %s\n", what.c_str(), ratio, goal, ok ? "PASS" : "FAIL");
+    pass &= ok;
+  };
+  std::printf("\n");
+  judge("session 1M/1k", session, 1.3);
+  for (int kind : {kKey, kTransfer, kOrder}) judge(std::string(kKindNames[kind]) + " 1M/1k", growth[kind], 1.3);
+  // Against the credit of the same turns, round by round: the disk's sync
+  // time drifts with the machine's other work, and this ratio cancels it.
+  auto toCredit = [](int rows, int kind) {
+    return MedianOf(rows, [kind](const Round& r) {
+      const Tally& t = kind < 0 ? r.session : r.kinds[kind];
+      return t.Ms() / r.kinds[kCredit].Ms();
+    });
+  };
+  std::printf("growth 1M/1k of each against the C API credit of its own rounds (the drift cancelled):");
+  for (int kind : {-1, int{kKey}, int{kTransfer}, int{kOrder}})
+    std::printf(" %s %.2fx", kind < 0 ? "session" : kKindNames[kind], toCredit(kLarge, kind) / toCredit(kSmall, kind));
+  std::printf("\n");
+  for (int kind : {kKey, kTransfer, kOrder}) {
+    for (int rows : {kSmall, kLarge}) {
+      const double ratio = toCredit(rows, kind);
+      judge(std::string(kKindNames[kind]) + " / C API credit at " + (rows == kSmall ? "1k" : "1M"), ratio, 1.1);
+    }
+  }
+  return pass;
 }
 
 // range(0): rows; range(1): 0 a transfer, 1 an order. Each turn handles the
@@ -293,14 +424,6 @@ BENCHMARK(BM_MoneyMessage)
     ->Args({kLarge, 1})
     ->UseRealTime()
     ->MinTime(3);
-BENCHMARK(BM_MixedSession)
-    ->Args({kSmall, 1})
-    ->Args({kLarge, 1})
-    ->Args({kSmall, 0})
-    ->Args({kLarge, 0})
-    ->UseRealTime()
-    ->MinTime(4)
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerAddedAtOpen)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BooksCheck)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -320,31 +443,7 @@ int Summarise(const Recorder& r) {
     std::printf("%-24s %6.2fx  goal <= 1.5x  %s\n", bench + 3, ratio, ok ? "PASS" : "FAIL");
     pass &= ok;
   }
-  {
-    // The goal on CPU time, which holds steady on a busy machine; real time,
-    // with the commits' syncs, beside it.
-    const std::string name = "BM_MixedSession/";
-    const std::string suffix = "/1/min_time:4.000/real_time";
-    const std::string large = name + std::to_string(kLarge) + suffix, small = name + std::to_string(kSmall) + suffix;
-    auto ms = [](const std::map<std::string, double>& times, const std::string& key) {
-      auto it = times.find(key);
-      return it == times.end() ? 0.0 : 1000 * it->second / kSessionMessages;
-    };
-    const double cpuSmall = ms(r.seconds, small), cpuLarge = ms(r.seconds, large);
-    const double realSmall = ms(r.realSeconds, small), realLarge = ms(r.realSeconds, large);
-    if (cpuSmall <= 0 || cpuLarge <= 0 || realSmall <= 0) {
-      std::printf("%-24s (not measured)\n", "MixedSession");
-      pass = false;
-    } else {
-      const double ratio = cpuLarge / cpuSmall;
-      const bool ok = ratio <= 1.3;
-      std::printf("%-24s %6.2fx  goal <= 1.3x  %s  (CPU %.3f / %.3f ms a message at 1k / 1M; real %.3f / %.3f ms, "
-                  "%.2fx)\n",
-                  "MixedSession", ratio, ok ? "PASS" : "FAIL", cpuSmall, cpuLarge, realSmall, realLarge,
-                  realLarge / realSmall);
-      pass &= ok;
-    }
-  }
+  pass &= SummariseSession();
   std::printf("Chat goals: %s\n", pass ? "PASS" : "FAIL");
 
   std::printf("\nPoints ledger (real time per message, ledger and bare turns interleaved)\n");
@@ -411,6 +510,17 @@ int Summarise(const Recorder& r) {
 }  // namespace quorvel
 
 int main(int argc, char** argv) {
+  if (!quorvel::InstallJournalCounter()) return 1;
+  // The sizes in turns, round by round.
+  for (int round = 0; round < quorvel::kSessionRounds; ++round) {
+    for (int rows : {quorvel::kSmall, quorvel::kLarge}) {
+      benchmark::RegisterBenchmark(("BM_Session/round:" + std::to_string(round)).c_str(), quorvel::BM_Session)
+          ->Arg(rows)
+          ->Iterations(1)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
   return quorvel::RunBenchmarks(argc, argv, [] {
         quorvel::ShopOf(quorvel::kSmall);
         quorvel::ShopOf(quorvel::kLarge);

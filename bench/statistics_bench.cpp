@@ -10,10 +10,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/code_page.h"
+#include "shop/figure_totals_check.h"
 #include "shop/shop_figures.h"
+#include "shop/shop_database.h"
 #include "points/stored_points.h"
 #include "recorder.h"
 #include "text/text_rules.h"
@@ -91,14 +94,24 @@ void BM_Statistics_Window(benchmark::State& state) {
   WindowShop& shop = Data();
   if (!shop.Ok()) state.SkipWithError("the shop file could not be built");
   for (auto _ : state) {
+    // The figures are read on a worker and shown when it hands them back.
     const bool chosen = shop.Ui().OperateMenu("超级列表框_订单", "经营统计").empty();
+    shop.Window().Settle();
     state.PauseTiming();
     Controls* stats = shop.Window().StatisticsUi();
     const bool right = chosen && stats && stats->Rows("超级列表框_经营统计").size() == 4 &&
                        stats->Rows("超级列表框_经营统计")[3][3] == std::to_string(kOrders);
     state.ResumeTiming();
     if (!right) {
-      state.SkipWithError("the figures are not shown or wrong");
+      static std::string why;
+      why = "the figures are not shown or wrong:";
+      if (stats) {
+        for (const auto& row : stats->Rows("超级列表框_经营统计")) {
+          for (const std::string& cell : row) why += " " + cell;
+          why += " /";
+        }
+      }
+      state.SkipWithError(why.c_str());
       break;
     }
   }
@@ -164,11 +177,48 @@ void BM_PointsHeld_Cast_Baseline(benchmark::State& state) {
   }
 }
 
+// The figures' daily totals on the same file: their check at EventEnable,
+// beside the books check, and their making at the first open of a file from
+// before them (the figures' indexes in place, no totals), which drops those
+// indexes. Last: it makes the file over.
+void BM_FigureTotals_Check(benchmark::State& state) {
+  if (!Data().Ok()) state.SkipWithError("the shop file could not be built");
+  FigureTotalsReport report;
+  for (auto _ : state) report = CheckFigureTotals();
+  if (!report.checked || report.differing != 0) state.SkipWithError("the totals are not what the rows say");
+}
+
+void BM_FigureTotals_AddedAtOpen(benchmark::State& state) {
+  if (!Data().Ok()) state.SkipWithError("the shop file could not be built");
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      std::lock_guard<std::recursive_mutex> lock(PluginLock());
+      for (const char* statement :
+           {"DROP TRIGGER jfrhz_add", "DROP TRIGGER jfrhz_change", "DROP TRIGGER jfrhz_remove", "DROP TABLE jfrhz",
+            "DROP TRIGGER ddrhz_add", "DROP TRIGGER ddrhz_change", "DROP TRIGGER ddrhz_remove", "DROP TABLE ddrhz",
+            "CREATE INDEX idx_jfmx_sj ON jfmx(sj,lx,bd,gl)", "CREATE INDEX idx_jfmx_lx ON jfmx(lx,bd,gl)",
+            "CREATE INDEX idx_order_time ON 订单列表(时间,状态)"}) {
+        if (!PluginDb().Execute(statement)) return state.SkipWithError("the file from before could not be made");
+      }
+      PluginDb().Close();
+    }
+    state.ResumeTiming();
+    const bool opened = static_cast<bool>(OpenDatabase(ConfigDir()));
+    state.PauseTiming();
+    const FigureTotalsReport report = CheckFigureTotals();
+    if (!opened || !report.checked || report.differing != 0) state.SkipWithError("the totals are not what the rows say");
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_Statistics_Window)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Statistics_FiguresAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_LedgerRead_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_PointsHeld_AsChatReads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_PointsHeld_Cast_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FigureTotals_Check)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FigureTotals_AddedAtOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int Summarise(const Recorder& r) {
   const std::string suffix = "/iterations:5/real_time";
@@ -186,7 +236,20 @@ int Summarise(const Recorder& r) {
     std::printf("%-52s %8.2fx\n", "figures / one plain read of the ledger", alone / baseline);
   if (held > 0 && cast > 0)
     std::printf("%-52s %8.3f s  %.2fx\n", "points held, read as chat reads them / SQL's cast", held, held / cast);
-  std::printf("Statistics goals: %s\n", pass ? "PASS" : "FAIL");
+  bool totalsPass = true;
+  for (const auto& [bench, what, goal] :
+       {std::tuple<const char*, const char*, double>{"BM_FigureTotals_Check", "figures' daily totals checked (enable)", 2.0},
+        {"BM_FigureTotals_AddedAtOpen", "daily totals added to a file from before", 5.0}}) {
+    auto it = r.realSeconds.find(std::string(bench) + "/iterations:1/real_time");
+    const bool ok = it != r.realSeconds.end() && it->second < goal;
+    if (it == r.realSeconds.end()) {
+      std::printf("%-52s (not measured)\n", what);
+    } else {
+      std::printf("%-52s %8.3f s  goal < %.0f s  %s\n", what, it->second, goal, ok ? "PASS" : "FAIL");
+    }
+    totalsPass &= ok;
+  }
+  std::printf("Statistics goals: %s\n", pass && totalsPass ? "PASS" : "FAIL");
   return 0;  // a missed goal is reported, not an error of the run
 }
 

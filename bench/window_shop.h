@@ -36,9 +36,17 @@ class WindowShop {
     {
       std::lock_guard<std::recursive_mutex> lock(PluginLock());
       ConfigDir() = dir_.Dir();
-      const bool opened = static_cast<bool>(OpenDatabase(ConfigDir()));
+      bool opened = static_cast<bool>(OpenDatabase(ConfigDir()));
       sqlite3* db = PluginDb().Handle();
-      ok_ = opened && db && ExecUtf8(db, "BEGIN") && fill(db) && ExecUtf8(db, "COMMIT");
+      // Millions of rows in one transaction go in without the figures'
+      // triggers, each of whose statements would copy the pages it touches
+      // aside first; the next open counts the totals from the rows, as it
+      // does for a file from before them.
+      for (const char* trigger :
+           {"jfrhz_add", "jfrhz_change", "jfrhz_remove", "ddrhz_add", "ddrhz_change", "ddrhz_remove"})
+        opened = opened && db && ExecUtf8(db, std::string("DROP TRIGGER ") + trigger);
+      ok_ = opened && db && ExecUtf8(db, "BEGIN") && fill(db) && ExecUtf8(db, "COMMIT") &&
+            static_cast<bool>(OpenDatabase(ConfigDir()));
     }
     auto controls = std::make_unique<HeadlessControls>();
     ui_ = controls.get();

@@ -10,6 +10,7 @@
 #include "notices/admin_notices.h"
 #include "platform/clock.h"
 #include "points/books_check.h"
+#include "shop/figure_totals_check.h"
 #include "shop/results/kept_results.h"
 #include "shop/overdue_orders.h"
 #include "backups/automatic_backups.h"
@@ -118,6 +119,9 @@ int OnEventEnable() {
   const BooksReport books = CheckBooks();
   if (books.checked || books.failure.Failed()) Host().AppendLogs(BooksLogLine(books));
   TellBooks(books);
+  // The figures' daily totals are proved against the same rows.
+  const std::string totals = FigureTotalsLogLine(CheckFigureTotals());
+  if (!totals.empty()) Host().AppendLogs(totals);
   // Orders a fulfilment account never answered would wait unseen for ever.
   const std::string overdue = OverdueOrdersNoticeAtEnable(NowLocal());
   if (!overdue.empty()) Host().AppendLogs(overdue);

@@ -9,20 +9,11 @@
 #include "storage/sqlite_db.h"
 
 namespace quorvel {
-namespace {
-
-// A transfer's reference is the amount text as the host sent it, in yuan with
-// at most two decimals, so its fen are exact after rounding the product.
-const char kTransferFen[] = "CAST(round(CAST(gl AS REAL)*100) AS INTEGER)";
-
-}  // namespace
-
 LedgerDayReader::LedgerDayReader(SqliteDB& db, DbError& failure)
-    : sums_(db, std::string("SELECT ifnull(sum(CASE WHEN lx=?3 THEN ") + kTransferFen +
-                    " END),0),ifnull(sum(CASE WHEN lx=?4 THEN CAST(bd AS INTEGER) END),0),"
-                    "ifnull(sum(CASE WHEN lx=?5 THEN -CAST(bd AS INTEGER) END),0),"
-                    "ifnull(sum(CASE WHEN lx=?6 THEN CAST(bd AS INTEGER) END),0) FROM jfmx "
-                    "WHERE sj>=?1 AND sj<?2",
+    : sums_(db,
+            "SELECT ifnull(sum(CASE WHEN lx=?3 THEN fen END),0),ifnull(sum(CASE WHEN lx=?4 THEN bd END),0),"
+            "ifnull(sum(CASE WHEN lx=?5 THEN -bd END),0),ifnull(sum(CASE WHEN lx=?6 THEN bd END),0) FROM jfrhz "
+            "WHERE rq>=?1 AND rq<?2",
             failure) {
   int index = 3;
   for (const char* kind : {kLedgerTransfer, kLedgerCardKey, kLedgerOrderCharge, kLedgerRefund})
@@ -41,14 +32,13 @@ bool LedgerDayReader::Read(const LocalDateTime& date, LedgerFigures& figures) {
 }
 
 bool ReadLedgerAllTime(SqliteDB& db, LedgerFigures& f, DbError& failure) {
-  const std::string byKind = "SELECT ifnull(sum(CAST(bd AS INTEGER)),0) FROM jfmx WHERE lx=?1";
+  const std::string byKind = "SELECT ifnull(sum(bd),0) FROM jfrhz WHERE lx=?1";
   int64_t charged = 0;
-  const bool ok =
-      ReadTotal(db, std::string("SELECT ifnull(sum(") + kTransferFen + "),0) FROM jfmx WHERE lx=?1", kLedgerTransfer,
-                f.transferFen, failure) &&
-      ReadTotal(db, byKind, kLedgerCardKey, f.cardKeyPoints, failure) &&
-      ReadTotal(db, byKind, kLedgerOrderCharge, charged, failure) &&
-      ReadTotal(db, byKind, kLedgerRefund, f.refunded, failure);
+  const bool ok = ReadTotal(db, "SELECT ifnull(sum(fen),0) FROM jfrhz WHERE lx=?1", kLedgerTransfer, f.transferFen,
+                            failure) &&
+                  ReadTotal(db, byKind, kLedgerCardKey, f.cardKeyPoints, failure) &&
+                  ReadTotal(db, byKind, kLedgerOrderCharge, charged, failure) &&
+                  ReadTotal(db, byKind, kLedgerRefund, f.refunded, failure);
   f.charged = -charged;
   return ok;
 }

@@ -20,7 +20,8 @@ struct LedgerFigures {
 };
 
 // One day's figures: the rows whose time text starts with the day's date,
-// read from the ledger's index by time. One statement, run again for each day.
+// read from the ledger's daily totals (ledger_totals.h). One statement, run
+// again for each day.
 class LedgerDayReader {
  public:
   LedgerDayReader(SqliteDB& db, DbError& failure);
@@ -30,7 +31,7 @@ class LedgerDayReader {
   IntegerRowStatement sums_;
 };
 
-// All time, kind by kind, each from the index by kind alone.
+// All time, kind by kind, from the daily totals.
 bool ReadLedgerAllTime(SqliteDB& db, LedgerFigures& figures, DbError& failure);
 
 // The users (rows of yhxx) and the points they hold, each balance counted as

@@ -1,6 +1,10 @@
 #include "points/points_schema.h"
 
+#include <string>
+#include <utility>
+
 #include "platform/clock.h"
+#include "points/ledger_totals.h"
 #include "points/points_book.h"
 #include "storage/sqlite_db.h"
 #include "storage/transaction.h"
@@ -18,14 +22,6 @@ namespace {
 
 const char kLedgerTable[] = "CREATE TABLE jfmx(wxid TEXT,bd TEXT,ye TEXT,lx TEXT,gl TEXT,sj TEXT)";
 const char kLedgerIndex[] = "CREATE INDEX IF NOT EXISTS idx_jfmx_wxid ON jfmx(wxid)";
-
-// The figures' indexes: the ledger by its time text and by kind, each holding
-// the columns the figures add up, so a day's or a kind's figures are read
-// from the index alone, without a scan of the table.
-const char* const kLedgerFigureIndexes[2] = {
-    "CREATE INDEX IF NOT EXISTS idx_jfmx_sj ON jfmx(sj,lx,bd,gl)",
-    "CREATE INDEX IF NOT EXISTS idx_jfmx_lx ON jfmx(lx,bd,gl)",
-};
 
 // A file from before the ledger gets it with one opening row per user (the
 // first row of each wxid, the one every lookup takes), so the books hold from
@@ -52,12 +48,14 @@ DbResult AddLedger(SqliteDB& db) {
 
 DatabaseSchema PointsSchema() {
   DatabaseSchema schema;
-  schema.create = {kUsersTable,      kLedgerTable,     kLedgerIndex, kUsersIndexes[0],
-                   kUsersIndexes[1], kLedgerFigureIndexes[0], kLedgerFigureIndexes[1]};
+  schema.create = {kUsersTable, kLedgerTable, kLedgerIndex, kUsersIndexes[0], kUsersIndexes[1]};
+  for (std::string& statement : LedgerTotalsCreate()) schema.create.push_back(std::move(statement));
+  // The totals after the ledger: a file from before both gets the opening
+  // rows counted in them.
   schema.upgrades = {
       WhenTableExists("yhxx", {kUsersIndexes[0], kUsersIndexes[1]}),
       AddLedger,
-      WhenTableExists("jfmx", {kLedgerFigureIndexes[0], kLedgerFigureIndexes[1]}),
+      AddLedgerTotals,
   };
   return schema;
 }

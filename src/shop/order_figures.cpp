@@ -11,8 +11,9 @@ namespace quorvel {
 
 OrderDayReader::OrderDayReader(SqliteDB& db, DbError& failure)
     : counts_(db,
-              "SELECT count(*),ifnull(sum(状态=?3),0),ifnull(sum(状态=?4),0),ifnull(sum(状态=?5),0) FROM 订单列表 "
-              "WHERE 时间>=?1 AND 时间<?2",
+              "SELECT ifnull(sum(bs),0),ifnull(sum(CASE WHEN zt=?3 THEN bs END),0),"
+              "ifnull(sum(CASE WHEN zt=?4 THEN bs END),0),ifnull(sum(CASE WHEN zt=?5 THEN bs END),0) FROM ddrhz "
+              "WHERE rq>=?1 AND rq<?2",
               failure) {
   int index = 3;
   for (const char* status : {kOrderCompleted, kOrderFailed, kOrderInProgress})
@@ -31,8 +32,8 @@ bool OrderDayReader::Read(const LocalDateTime& date, OrderFigures& figures) {
 }
 
 bool ReadOrdersAllTime(SqliteDB& db, OrderFigures& f, DbError& failure) {
-  const std::string byStatus = "SELECT count(*) FROM 订单列表 WHERE 状态=?1";
-  return ReadTotal(db, "SELECT count(*) FROM 订单列表", "", f.orders, failure) &&
+  const std::string byStatus = "SELECT ifnull(sum(bs),0) FROM ddrhz WHERE zt=?1";
+  return ReadTotal(db, "SELECT ifnull(sum(bs),0) FROM ddrhz", "", f.orders, failure) &&
          ReadTotal(db, byStatus, kOrderCompleted, f.completed, failure) &&
          ReadTotal(db, byStatus, kOrderFailed, f.failed, failure) &&
          ReadTotal(db, byStatus, kOrderInProgress, f.inProgress, failure);

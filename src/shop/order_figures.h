@@ -18,7 +18,8 @@ struct OrderFigures {
 };
 
 // One day's orders: those whose time text starts with the day's date, read
-// from the index by time. One statement, run again for each day.
+// from the orders' daily totals (order_totals.h). One statement, run again
+// for each day.
 class OrderDayReader {
  public:
   OrderDayReader(SqliteDB& db, DbError& failure);
@@ -28,7 +29,7 @@ class OrderDayReader {
   IntegerRowStatement counts_;
 };
 
-// All time, status by status, each from the index by status alone.
+// All time, status by status, from the daily totals.
 bool ReadOrdersAllTime(SqliteDB& db, OrderFigures& figures, DbError& failure);
 
 }  // namespace quorvel

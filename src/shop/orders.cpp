@@ -1,5 +1,8 @@
 #include "shop/orders.h"
 
+#include <mutex>
+
+#include "shop/order_totals.h"
 #include "shop/shop_schema.h"
 #include "storage/database.h"
 #include "storage/like_pattern.h"
@@ -125,7 +128,17 @@ DbResult CountOrdersInProgressOf(const std::string& name, int64_t& count) {
 ListQuery OrdersList() { return {std::string(kListColumns) + " ORDER BY rowid", {}, kListColumnCount}; }
 
 ListQuery OrdersListOfStatus(const std::string& status) {
-  return {std::string(kListColumns) + " WHERE 状态=? ORDER BY rowid", {status}, kListColumnCount};
+  // Few orders of the status are found through the index by status. Many are
+  // read from the table in its own order instead: through the index each row
+  // would be fetched out of order and all of them sorted again, seconds for
+  // a million orders in progress.
+  bool many = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    many = ManyOrdersOfStatus(PluginDb(), status);
+  }
+  return {std::string(kListColumns) + (many ? " NOT INDEXED" : "") + " WHERE 状态=? ORDER BY rowid", {status},
+          kListColumnCount};
 }
 
 ListQuery OrdersSearch(const std::string& part, size_t limit) {

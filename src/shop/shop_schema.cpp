@@ -1,5 +1,10 @@
 #include "shop/shop_schema.h"
 
+#include <string>
+#include <utility>
+
+#include "shop/order_totals.h"
+
 namespace quorvel {
 
 const char kCardKeysTable[] = "CREATE TABLE kmxx(km TEXT,mr TEXT,zt TEXT,wxid TEXT,name TEXT)";
@@ -19,29 +24,22 @@ const char kDeletedProductsTable[] =
     "CREATE TABLE IF NOT EXISTS scsp(spid TEXT,spmc TEXT,spjg TEXT,xcxbs TEXT,yqmcs TEXT,cgbs TEXT,sbbs TEXT,yqmz TEXT,"
     "yqmy TEXT,wxid TEXT,zt TEXT)";
 
-namespace {
-
-// The figures' indexes: the orders by their time text and by status, each
-// holding the status or time the figures count by.
-const char* const kOrderFigureIndexes[2] = {
-    "CREATE INDEX IF NOT EXISTS idx_order_time ON 订单列表(时间,状态)",
-    // Not by status alone: with rowids in status order it would win over the
-    // code index for the order results' lookup of an order in progress by its
-    // code, and scan every order in progress.
-    "CREATE INDEX IF NOT EXISTS idx_order_status ON 订单列表(状态,时间)",
-};
-
-}  // namespace
+// The index by status and time: the status lists and the overdue count read
+// it. Not by status alone: with rowids in status order it would win over the
+// code index for the order results' lookup of an order in progress by its
+// code, and scan every order in progress.
+const char kOrderStatusIndex[] = "CREATE INDEX IF NOT EXISTS idx_order_status ON 订单列表(状态,时间)";
 
 DatabaseSchema ShopTablesSchema() {
   DatabaseSchema schema;
-  schema.create = {kCardKeysTable,  kProductsTable,         kOrdersTable,           kCardKeysIndex,
-                   kOrderCodeIndex, kOrderFigureIndexes[0], kOrderFigureIndexes[1], kOrderRobotsTable,
-                   kDeletedProductsTable};
+  schema.create = {kCardKeysTable,    kProductsTable,   kOrdersTable,         kCardKeysIndex,
+                   kOrderCodeIndex,   kOrderStatusIndex, kOrderRobotsTable, kDeletedProductsTable};
+  for (std::string& statement : OrderTotalsCreate()) schema.create.push_back(std::move(statement));
   schema.upgrades = {
       WhenTableExists("kmxx", {kCardKeysIndex}),
       WhenTableExists("订单列表", {kOrderCodeIndex}),
-      WhenTableExists("订单列表", {kOrderFigureIndexes[0], kOrderFigureIndexes[1]}),
+      WhenTableExists("订单列表", {kOrderStatusIndex}),
+      AddOrderTotals,
       WhenTableExists("订单列表", {kOrderRobotsTable}),
       WhenTableExists("spxx", {kDeletedProductsTable}),
   };

@@ -13,7 +13,9 @@ comes out of the equation, and must be a whole number of at least 0.
 The ledger jfmx proves the same books row by row: every user's changes add up
 to the balance, each row's balance is the running sum, the opening rows hold
 the starting points, and each key, order, refund and transfer has exactly
-one row of its kind for its user."""
+one row of its kind for its user. The figures' daily totals (jfrhz, ddrhz)
+are what the ledger's rows and the orders add up to, day by day and kind by
+kind."""
 import json
 import os
 import sqlite3
@@ -226,6 +228,43 @@ class Books:
         self.balance_total = sum(users.values())
         self.users = users
         self._read_ledger(db, users, start_points)
+        self._read_totals(db)
+
+    def _read_totals(self, db):
+        """The figures' daily totals are what the ledger and the orders add
+        up to, whatever moment the host was killed at."""
+        def day(text):
+            return text[:text.index('日') + 1] if isinstance(text, str) and '日' in text else ''
+
+        def as_int(text):
+            try:
+                return int(text)
+            except (TypeError, ValueError):
+                return 0
+
+        tables = {r[0] for r in db.execute("SELECT name FROM sqlite_master WHERE type='table'")}
+        if 'jfmx' in tables and 'jfrhz' in tables:
+            counted = {}
+            for sj, lx, bd, gl in db.execute('SELECT sj,lx,bd,gl FROM jfmx'):
+                key = (day(sj), lx if lx is not None else '')
+                n, points, fen = counted.get(key, (0, 0, 0))
+                try:
+                    fen += int(round(float(gl) * 100))
+                except (TypeError, ValueError):
+                    pass
+                counted[key] = (n + 1, points + as_int(bd), fen)
+            kept = {(rq, lx): (bs, bd, fen) for rq, lx, bs, bd, fen in
+                    db.execute('SELECT rq,lx,bs,bd,fen FROM jfrhz WHERE bs<>0 OR bd<>0 OR fen<>0')}
+            if kept != counted:
+                self.faults.append('the ledger\'s daily totals %r are not what its rows add up to %r' % (kept, counted))
+        if '订单列表' in tables and 'ddrhz' in tables:
+            counted = {}
+            for time_text, status in db.execute('SELECT 时间,状态 FROM 订单列表'):
+                key = (day(time_text), status if status is not None else '')
+                counted[key] = counted.get(key, 0) + 1
+            kept = {(rq, zt): bs for rq, zt, bs in db.execute('SELECT rq,zt,bs FROM ddrhz WHERE bs<>0')}
+            if kept != counted:
+                self.faults.append('the orders\' daily totals %r are not what the orders add up to %r' % (kept, counted))
 
     def _read_ledger(self, db, users, start_points):
         has_ledger = db.execute("SELECT count(*) FROM sqlite_master WHERE name='jfmx'").fetchone()[0]

@@ -109,5 +109,40 @@ TEST_F(OrdersTest, TheListsOfAllOfAStatusAndOfASearch) {
   }
 }
 
+// A status list is in table order whatever share of the orders it holds: a
+// large share is read from the table itself, a small one through the index
+// by status (which holds them in time order), both sorted by rowid.
+TEST_F(OrdersTest, AStatusListIsInTableOrderWhateverItsShare) {
+  std::lock_guard<std::recursive_mutex> lock(PluginLock());
+  // Thirty orders, later ones taken at earlier times; one in ten failed,
+  // two in three completed.
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(AddOrder("wxid_" + std::to_string(i), "n", "加速", "10", "C" + std::to_string(i),
+                         "2026年1月" + std::to_string(30 - i) + "日", "wxid_bot"));
+    const char* status = i % 10 == 3 ? kOrderFailed : i % 3 != 0 ? kOrderCompleted : nullptr;
+    if (status) {
+      ASSERT_TRUE(SetOrderStatus(i + 1, status));
+    }
+  }
+  struct Case {
+    const char* status;
+    bool tableRead;
+    size_t count;
+  } cases[] = {{kOrderCompleted, true, 18}, {kOrderInProgress, true, 9}, {kOrderFailed, false, 3}, {"别的", false, 0}};
+  const ListQuery all = OrdersList();
+  const std::vector<std::string> every = Rows(all.select, all.columns, all.params);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    std::vector<std::string> expected;
+    for (const std::string& row : every) {
+      if (row.find(std::string("|") + c.status + "|") != std::string::npos) expected.push_back(row);
+    }
+    const ListQuery q = OrdersListOfStatus(c.status);
+    EXPECT_EQ(q.select.find("NOT INDEXED") != std::string::npos, c.tableRead);
+    EXPECT_EQ(Rows(q.select, q.columns, q.params), expected);
+    EXPECT_EQ(expected.size(), c.count);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

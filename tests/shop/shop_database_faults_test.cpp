@@ -47,7 +47,7 @@ class ShopDatabaseFaultsTest : public ::testing::Test {
   test::TempDir dir;
 };
 
-const char kEveryTable[] = "ddjqr,jfmx,kmxx,scsp,spxx,yhxx,订单列表";
+const char kEveryTable[] = "ddjqr,ddrhz,jfmx,jfrhz,kmxx,scsp,spxx,yhxx,订单列表";
 
 struct Fault {
   int fault;

@@ -97,15 +97,18 @@ TEST_F(DatabaseTest, ANewFileGetsTheFourTablesTheLedgerAndTheIndexes) {
   };
   for (const auto& [table, columns] : tables)
     EXPECT_EQ(Rows("SELECT name||' '||type FROM pragma_table_info(?) ORDER BY cid", {table}), columns) << table;
-  EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", {}), "ddjqr,jfmx,kmxx,scsp,spxx,yhxx,订单列表");
+  EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", {}),
+            "ddjqr,ddrhz,jfmx,jfrhz,kmxx,scsp,spxx,yhxx,订单列表");
   EXPECT_EQ(Rows("SELECT m.name||' '||m.tbl_name||'('||i.name||')' FROM sqlite_master m, pragma_index_info(m.name) i "
                  "WHERE m.type='index' ORDER BY m.name",
                  {}),
-            "idx_jfmx_lx jfmx(lx),idx_jfmx_lx jfmx(bd),idx_jfmx_lx jfmx(gl),idx_jfmx_sj jfmx(sj),idx_jfmx_sj jfmx(lx),"
-            "idx_jfmx_sj jfmx(bd),idx_jfmx_sj jfmx(gl),idx_jfmx_wxid jfmx(wxid),idx_kmxx_km kmxx(km),"
+            "idx_jfmx_wxid jfmx(wxid),idx_kmxx_km kmxx(km),"
             "idx_order_code 订单列表(邀请码),idx_order_status 订单列表(状态),idx_order_status 订单列表(时间),"
-            "idx_order_time 订单列表(时间),"
-            "idx_order_time 订单列表(状态),idx_yhxx_wxid yhxx(wxid),idx_yhxx_yqm yhxx(yqm)");
+            "idx_yhxx_wxid yhxx(wxid),idx_yhxx_yqm yhxx(yqm)");
+  // The figures' daily totals, kept by triggers on the ledger and the orders.
+  EXPECT_EQ(Rows("SELECT name||' '||tbl_name FROM sqlite_master WHERE type='trigger' ORDER BY name", {}),
+            "ddrhz_add 订单列表,ddrhz_change 订单列表,ddrhz_remove 订单列表,jfrhz_add jfmx,jfrhz_change jfmx,"
+            "jfrhz_remove jfmx");
   for (const char* table : {"yhxx", "kmxx", "spxx", "订单列表", "jfmx", "ddjqr"}) {
     SqliteDataset t;
     ASSERT_TRUE(t.Open(std::string("SELECT * FROM ") + table, PluginDb())) << table;
@@ -132,17 +135,17 @@ TEST_F(DatabaseTest, AnExistingFileGainsTheIndexesAndTheLedgerWithOpeningRows) {
     if (ds.Open(sql, PluginDb()) && ds.Next()) ds.ReadField(1, value);
     return value;
   };
-  // Four lookup indexes, the ledger's by user and four for the figures.
-  EXPECT_EQ(text("SELECT count(*) FROM sqlite_master WHERE type='index'"), "9");
+  // Four lookup indexes, the ledger's by user and the orders' by status.
+  EXPECT_EQ(text("SELECT count(*) FROM sqlite_master WHERE type='index'"), "6");
   EXPECT_EQ(text("SELECT group_concat(wxid||':'||bd||':'||ye||':'||lx||':'||gl, ' ') FROM jfmx"),
             "u:5:5:期初: v:0:0:期初: w:１２:１２:期初:");
   EXPECT_EQ(text("SELECT count(*) FROM jfmx WHERE sj NOT LIKE '%年%月%日%'"), "0");
   EXPECT_EQ(text("SELECT group_concat(wxid||jf) FROM yhxx"), "u5,u7,w１２");
   EXPECT_TRUE(OpenDatabase(ConfigDir()));  // a second open changes nothing
   sqlite3* h = PluginDb().Handle();
-  // The five tables with the robots of the orders and the deleted products,
-  // and nine indexes.
-  EXPECT_EQ(Raw(h, "SELECT count(*) FROM sqlite_master"), "16");
+  // The five tables with the robots of the orders, the deleted products and
+  // the figures' two daily totals with their six triggers, and six indexes.
+  EXPECT_EQ(Raw(h, "SELECT count(*) FROM sqlite_master"), "21");
   EXPECT_EQ(Raw(h, "SELECT count(*) FROM jfmx"), "3");
 }
 
@@ -154,8 +157,8 @@ TEST_F(DatabaseTest, AnExistingFileIsNeverRepaired) {
   } cases[] = {
       {"empty file", {}, "<null>"},
       {"users only", {"CREATE TABLE yhxx(wxid TEXT,name TEXT,jf TEXT,zt TEXT,yqm TEXT)"},
-       "table:yhxx index:idx_yhxx_wxid index:idx_yhxx_yqm table:jfmx index:idx_jfmx_wxid index:idx_jfmx_sj "
-       "index:idx_jfmx_lx"},
+       "table:yhxx index:idx_yhxx_wxid index:idx_yhxx_yqm table:jfmx index:idx_jfmx_wxid table:jfrhz "
+       "trigger:jfrhz_add trigger:jfrhz_change trigger:jfrhz_remove"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(DbPath());
@@ -209,7 +212,7 @@ TEST_F(DatabaseTest, AFileThatCannotBeOpenedOrCheckedSaysSoInTheLog) {
   EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master WHERE name='jfmx'"), "0");
   // Once the file is free the next open adds what it lacks.
   EXPECT_EQ(OpenDatabase(ConfigDir()).outcome, DatabaseOpened::Outcome::Opened);
-  EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master"), "16");
+  EXPECT_EQ(Raw(PluginDb().Handle(), "SELECT count(*) FROM sqlite_master"), "21");
 }
 
 TEST_F(DatabaseTest, ChineseConfigDirectory) {

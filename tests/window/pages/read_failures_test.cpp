@@ -226,8 +226,9 @@ TEST_F(ReadFailureTest, FiguresThatCannotBeReadAreMarkedUnreadWithTheReason) {
   };
   const Case cases[] = {
       {"file held", nullptr, kHeldReason},
-      {"no ledger", "jfmx", "no such table: jfmx"},
-      {"no orders", "订单列表", "no such table: 订单列表"},
+      // The figures read the ledger's and the orders' daily totals.
+      {"no ledger totals", "jfrhz", "no such table: jfrhz"},
+      {"no order totals", "ddrhz", "no such table: ddrhz"},
       {"no users", "yhxx", "no such table: yhxx"},
   };
   Page(4);
