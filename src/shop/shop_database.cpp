@@ -34,6 +34,20 @@ DatabaseOpened OpenDatabase(const std::string& configDir) {
   return opened;
 }
 
+DatabaseOpened KeepOrOpenDatabase(const std::string& configDir) {
+  DatabaseOpened kept;
+  {
+    std::lock_guard<std::recursive_mutex> lock(PluginLock());
+    if (!PluginDb().IsOpen()) return OpenDatabase(configDir);
+    const DbResult upgraded = Upgrade(PluginDb(), ShopSchema());
+    kept.outcome = upgraded ? DatabaseOpened::Outcome::Opened : DatabaseOpened::Outcome::NotUpToDate;
+    kept.failure = upgraded.failure;
+  }
+  const std::string line = DatabaseOpenedLogLine(kept);
+  if (!line.empty()) Host().AppendLogs(line);
+  return kept;
+}
+
 DbResult UpgradeOpenDatabase() {
   std::lock_guard<std::recursive_mutex> lock(PluginLock());
   if (!PluginDb().IsOpen()) return NotOpenError();

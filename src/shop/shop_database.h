@@ -21,6 +21,13 @@ extern const char* const kFirstLayoutIndexes[4];
 // (DatabaseOpenedLogLine). Takes PluginLock().
 DatabaseOpened OpenDatabase(const std::string& configDir);
 
+// What the window does when it opens: the connection open on PluginDb is
+// kept, and brought up to date as an open would (a step that failed at
+// enable is tried again); a copy being taken from it goes on, where opening
+// the file anew would cut it off. Without one, OpenDatabase. What failed is
+// written to the host's log. Takes PluginLock().
+DatabaseOpened KeepOrOpenDatabase(const std::string& configDir);
+
 // Brings the database open on PluginDb up to date, as an open does (a file
 // restored from an older backup lacks what later versions added). Done, or
 // the first step's failure. Takes PluginLock().

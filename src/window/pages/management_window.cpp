@@ -83,8 +83,9 @@ void ManagementWindow::Create() {
   ui_->Create(ManagementWindowLayout());
   // No skin: the window is drawn with the system's own controls.
   // A file that cannot be opened is logged there; each list then says why it
-  // cannot be read.
-  static_cast<void>(OpenDatabase(CurrentConfigDir()));
+  // cannot be read. One open already is kept: the copy taken at enable may
+  // still be reading it.
+  static_cast<void>(KeepOrOpenDatabase(CurrentConfigDir()));
   settings_.Load();
   ui_->Show();
 }

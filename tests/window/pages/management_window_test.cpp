@@ -5,6 +5,7 @@
 #include "host/version.h"
 #include "platform/code_page.h"
 #include "window/controls/control_names.h"
+#include "storage/database_copy.h"
 #include "window_fixture.h"
 
 namespace quorvel {
@@ -106,6 +107,27 @@ TEST_F(ManagementWindowTest, ClosingWhileAWorkerRunsDropsItsResult) {
   ASSERT_EQ(ui_->OperateClose(), "");
   window_.reset();  // waits for the worker
   EXPECT_EQ(Count("SELECT COUNT(*) FROM kmxx"), 200);
+}
+
+// The copy taken at enable reads the file beside chat, for seconds on a big
+// shop: an operator who opens the window meanwhile must not cut it off (it
+// then failed, and the administrator was told the backup had failed). A
+// step that failed at enable is still tried again.
+TEST_F(ManagementWindowTest, OpeningTheWindowKeepsTheOpenFileAndACopyBeingTaken) {
+  window_.reset();
+  // More pages than one step of the copy takes.
+  ASSERT_TRUE(Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
+                   "INSERT INTO kmxx(km,mr,zt) SELECT 'TOVU'||hex(randomblob(100)),'1','未使用' FROM n"));
+  ASSERT_TRUE(Exec("DROP INDEX idx_kmxx_km"));
+  DatabaseCopy copy;
+  ASSERT_TRUE(copy.Begin(PluginDb(), (dir_.Path() / "copy.db").string()));
+  ASSERT_EQ(copy.Next(), DatabaseCopy::Step::More);
+  OpenWindow();
+  DatabaseCopy::Step step = DatabaseCopy::Step::More;
+  while (step == DatabaseCopy::Step::More) step = copy.Next();
+  EXPECT_EQ(step, DatabaseCopy::Step::Done) << copy.Reason();
+  EXPECT_TRUE(copy.Finish());
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM sqlite_master WHERE name='idx_kmxx_km'"), 1);
 }
 
 TEST_F(ManagementWindowTest, MenuKeepsOneWindow) {
