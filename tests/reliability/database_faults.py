@@ -57,6 +57,42 @@ def sanitizer_runtimes(program):
             if len(parts) > 2 and parts[0].startswith(('libasan', 'libtsan', 'libubsan'))]
 
 
+def run_over_vfs(host, plugin, vfs, directory, lines, kill_at=None):
+    """The session's lines in a new host over the fault VFS, no fault planted.
+    With kill_at, the host kills itself right after the kill_at-th step that
+    makes a write of tovu.db last: a sync of tovu.db or of its journal, or the
+    journal's deletion that commits (QUORVEL_KILL_AT_STEP). False when the
+    host was killed on the way."""
+    env = dict(os.environ, LD_PRELOAD=' '.join(sanitizer_runtimes(host) + [vfs]),
+               QUORVEL_FAULT_FILE=os.path.join(directory, 'no-fault'))
+    if kill_at is not None:
+        env['QUORVEL_KILL_AT_STEP'] = str(kill_at)
+    session = ''.join(json.dumps(l, ensure_ascii=False) + '\n' for l in lines).encode('utf-8')
+    proc = subprocess.run([host, '--plugin', plugin, '--jsonl'], input=session, capture_output=True, env=env,
+                          timeout=120)
+    return proc.returncode == 0
+
+
+def sweep_kills(work, base, most_steps, at_step):
+    """For N = 1, 2, ...: at_step(name, directory, N) on a fresh copy of the
+    shop in base (its copies folder left out), which runs the host killed at
+    step N, checks the file and returns whether the host got through. The
+    sweep ends at the first N it gets through. Returns how many runs were
+    killed, or None when most_steps went by and every run was killed."""
+    killed = 0
+    for step in range(1, most_steps + 1):
+        directory = os.path.join(work, 'step%d' % step)
+        shutil.copytree(base, directory, ignore=shutil.ignore_patterns('备份'))
+        try:
+            survived = at_step('step %d' % step, directory, step)
+        finally:
+            shutil.rmtree(directory, ignore_errors=True)
+        if survived:
+            return killed
+        killed += 1
+    return None
+
+
 class Shop:
     """A shop directory with the simulator running on it, driven line by line."""
 

@@ -13,11 +13,9 @@ refund for each failure, the books balanced, and no kept result left; the
 sweep ends at the first N the enable gets through without being killed.
 
   kept_results_crash.py HOST PLUGIN FAULT_VFS_LIBRARY"""
-import json
 import os
 import shutil
 import sqlite3
-import subprocess
 import sys
 import tempfile
 
@@ -64,15 +62,8 @@ def prepare(host, plugin, vfs, work):
 def enable(host, plugin, vfs, directory, kill_at=None):
     """Enables the shop in a new host, then stops it; False when the host was
     killed on the way."""
-    env = dict(os.environ, LD_PRELOAD=' '.join(database_faults.sanitizer_runtimes(host) + [vfs]),
-               QUORVEL_FAULT_FILE=os.path.join(directory, 'no-fault'))
-    if kill_at is not None:
-        env['QUORVEL_KILL_AT_STEP'] = str(kill_at)
     lines = shop.start_lines(directory) + [shop.message(U, '查询'), shop.call('EventStop', 0)]
-    session = ''.join(json.dumps(l, ensure_ascii=False) + '\n' for l in lines).encode('utf-8')
-    proc = subprocess.run([host, '--plugin', plugin, '--jsonl'], input=session, capture_output=True, env=env,
-                          timeout=120)
-    return proc.returncode == 0
+    return database_faults.run_over_vfs(host, plugin, vfs, directory, lines, kill_at)
 
 
 def books(directory, start):
@@ -101,27 +92,23 @@ def main():
     try:
         base, start = prepare(host, plugin, vfs, work)
         expected_balance = str(shop.START_POINTS - shop.PRICE)
-        killed = 0
-        for step in range(1, MOST_STEPS + 1):
-            directory = os.path.join(work, 'step%d' % step)
-            shutil.copytree(base, directory, ignore=shutil.ignore_patterns('备份'))
+
+        def at_step(name, directory, step):
             survived = enable(host, plugin, vfs, directory, kill_at=step)
             if not survived:
-                killed += 1
-                check('step %d: enabled again' % step, enable(host, plugin, vfs, directory))
+                check(name + ': enabled again', enable(host, plugin, vfs, directory))
             status, refunds, applied, balance, faults = books(directory, start)
-            name = 'step %d' % step
             check(name + ': orders ended', status == {'C1': ['已完成'], 'C2': ['已失败'], 'C3': ['已失败']}, repr(status))
             check(name + ': one refund each', refunds == ['C2', 'C3'], repr(refunds))
             check(name + ': balance', balance == expected_balance, balance)
             check(name + ': books', not faults, '; '.join(faults))
             check(name + ': nothing left kept', kept_lines(directory) == [] and applied == 0,
                   '%r, %d marked' % (kept_lines(directory), applied))
-            shutil.rmtree(directory, ignore_errors=True)
-            if survived:
-                break
-        else:
-            check('the sweep ends', False, 'still killed at step %d' % MOST_STEPS)
+            return survived
+
+        killed = database_faults.sweep_kills(work, base, MOST_STEPS, at_step)
+        check('the sweep ends', killed is not None, 'still killed at step %d' % MOST_STEPS)
+        killed = killed or 0
         check('killed at some steps', killed >= 6, 'killed %d times' % killed)
         print('kept results: killed at %d moments of applying them' % killed)
     finally:

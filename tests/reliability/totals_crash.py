@@ -14,10 +14,8 @@ is enabled again and checked once more, with a message of each kind after
 the crash. The sweep ends at the first N the session gets through.
 
   totals_crash.py HOST PLUGIN FAULT_VFS_LIBRARY"""
-import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
@@ -33,18 +31,6 @@ failures = []
 def check(name, condition, detail=''):
     if not condition:
         failures.append('%s%s' % (name, (': ' + detail) if detail else ''))
-
-
-def run(host, plugin, vfs, directory, lines, kill_at=None):
-    """The session in a new host; False when the host was killed on the way."""
-    env = dict(os.environ, LD_PRELOAD=' '.join(database_faults.sanitizer_runtimes(host) + [vfs]),
-               QUORVEL_FAULT_FILE=os.path.join(directory, 'no-fault'))
-    if kill_at is not None:
-        env['QUORVEL_KILL_AT_STEP'] = str(kill_at)
-    session = ''.join(json.dumps(l, ensure_ascii=False) + '\n' for l in lines).encode('utf-8')
-    proc = subprocess.run([host, '--plugin', plugin, '--jsonl'], input=session, capture_output=True, env=env,
-                          timeout=120)
-    return proc.returncode == 0
 
 
 def session(directory, tag):
@@ -70,26 +56,25 @@ def main():
         os.mkdir(base)
         start = shop.make_shop(base, [U], 2)
         # The plug-in's own open first: the totals, counted from the rows.
-        check('the shop opens', run(host, plugin, vfs, base, shop.start_lines(base) + [shop.call('EventStop', 0)]))
-        killed = 0
-        for step in range(1, MOST_STEPS + 1):
-            directory = os.path.join(work, 'step%d' % step)
-            shutil.copytree(base, directory, ignore=shutil.ignore_patterns('备份'))
-            survived = run(host, plugin, vfs, directory, session(directory, 'a'), kill_at=step)
-            name = 'step %d' % step
+        check('the shop opens', database_faults.run_over_vfs(
+            host, plugin, vfs, base, shop.start_lines(base) + [shop.call('EventStop', 0)]))
+
+        def at_step(name, directory, step):
+            survived = database_faults.run_over_vfs(host, plugin, vfs, directory, session(directory, 'a'),
+                                                    kill_at=step)
             path = os.path.join(directory, 'tovu.db')
             faults = shop.Books(path, start).faults
             check(name + ': after the kill', not faults, '; '.join(faults))
             if not survived:
-                killed += 1
-                check(name + ': enabled again', run(host, plugin, vfs, directory, session(directory, 'b')))
+                check(name + ': enabled again',
+                      database_faults.run_over_vfs(host, plugin, vfs, directory, session(directory, 'b')))
                 faults = shop.Books(path, start).faults
                 check(name + ': after the next session', not faults, '; '.join(faults))
-            shutil.rmtree(directory, ignore_errors=True)
-            if survived:
-                break
-        else:
-            check('the sweep ends', False, 'still killed at step %d' % MOST_STEPS)
+            return survived
+
+        killed = database_faults.sweep_kills(work, base, MOST_STEPS, at_step)
+        check('the sweep ends', killed is not None, 'still killed at step %d' % MOST_STEPS)
+        killed = killed or 0
         check('killed at some steps', killed >= 15, 'killed %d times' % killed)
         print('totals: killed at %d moments of the session' % killed)
     finally:
