@@ -38,6 +38,7 @@
 #include "platform/code_page.h"
 #include "points/books_check.h"
 #include "points/points_book.h"
+#include "shop/figure_totals_check.h"
 #include "storage/database.h"
 #include "storage/page_counts.h"
 #include "storage/sqlite_dataset.h"
@@ -412,6 +413,14 @@ void BM_BooksCheck(benchmark::State& state) {
   state.counters["mismatched"] = static_cast<double>(report.mismatched);
 }
 
+// The figures' daily totals proved against the same 3M ledger rows: what
+// enable runs after the books check.
+void BM_FigureTotalsCheck(benchmark::State& state) {
+  FigureTotalsReport report;
+  for (auto _ : state) report = CheckFigureTotals();
+  if (!report.checked || report.differing != 0) state.SkipWithError("the totals are not what the rows say");
+}
+
 BENCHMARK(BM_BalanceQuery)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(BM_BalanceQueryEvent)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(BM_CardKeyRedemption)->Arg(kSmall)->Arg(kLarge);
@@ -426,6 +435,7 @@ BENCHMARK(BM_MoneyMessage)
     ->MinTime(3);
 BENCHMARK(BM_LedgerAddedAtOpen)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BooksCheck)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FigureTotalsCheck)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int Summarise(const Recorder& r) {
   std::printf("\nRatios (CPU time per message, 1M rows / 1k rows)\n");
@@ -501,6 +511,13 @@ int Summarise(const Recorder& r) {
     const bool ok = it->second < g.seconds;
     std::printf("%-32s %6.2f s  goal < %.0f s  %s\n", g.what, it->second, g.seconds, ok ? "PASS" : "FAIL");
     ledgerPass &= ok;
+  }
+  {
+    auto books = r.realSeconds.find("BM_BooksCheck/iterations:1/real_time");
+    auto totals = r.realSeconds.find("BM_FigureTotalsCheck/iterations:1/real_time");
+    if (books != r.realSeconds.end() && totals != r.realSeconds.end())
+      std::printf("%-32s %6.2f s  (the books %.2f s, then the figures' totals %.2f s)\n", "checks at enable, 1M users",
+                  books->second + totals->second, books->second, totals->second);
   }
   std::printf("Ledger goals: %s\n", ledgerPass ? "PASS" : "FAIL");
   return 0;  // a missed goal is reported, not an error of the run

@@ -1,11 +1,6 @@
 #include "points/ledger_totals.h"
 
-#include <string_view>
-#include <unordered_map>
-
-#include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
-#include "storage/transaction.h"
 #include "storage/utf8_statement.h"
 
 namespace quorvel {
@@ -43,74 +38,29 @@ std::vector<std::string> Triggers() {
   };
 }
 
-// A day and kind's totals as counted or kept.
-struct Sums {
-  std::string day, kind;  // UTF-8
-  int64_t rows = 0, points = 0, fen = 0;
-
-  bool operator==(const Sums& o) const { return rows == o.rows && points == o.points && fen == o.fen; }
-};
-using SumsByKey = std::unordered_map<std::string, Sums>;
-
-// `key`: one buffer for every row's key, millions of rows and a few thousand
-// keys. Not a thread_local: one with a destructor keeps the library loaded
-// after the host unloads it.
-void Add(SumsByKey& sums, std::string& key, std::string_view day, std::string_view kind, int64_t rows, int64_t points,
-         int64_t fen) {
-  key.assign(day);
-  key += '\0';
-  key += kind;
-  auto it = sums.find(key);
-  if (it == sums.end()) it = sums.emplace(key, Sums{std::string(day), std::string(kind)}).first;
-  Sums& s = it->second;
-  s.rows += rows;
-  s.points += points;
-  s.fen += fen;
+DbResult CountRows(SqliteDB& db, DayTotals& sums) {
+  return CountByDay(db, "jfmx", "sj", "ifnull(lx,'')", "ifnull(CAST(bd AS INTEGER),0)", TransferFenSql("gl"), sums);
 }
 
-// The totals counted from the ledger: one pass in table order, added up here.
-// Grouped by SQL the rows would be sorted first, seconds for millions of them.
-DbResult CountRows(SqliteDB& db, SumsByKey& sums) {
-  Utf8Statement rows(db, "SELECT " + DayKeySql("sj") + ",ifnull(lx,''),ifnull(CAST(bd AS INTEGER),0)," +
-                             TransferFenSql("gl") + " FROM jfmx");
-  std::string key;
-  while (rows.Ok() && rows.Next()) Add(sums, key, rows.Text(0), rows.Text(1), 1, rows.Integer(2), rows.Integer(3));
-  return rows.Failure().Failed() ? DbResult(rows.Failure()) : DbResult();
-}
-
-DbResult ReadKept(SqliteDB& db, SumsByKey& sums) {
+DbResult ReadKept(SqliteDB& db, DayTotals& sums) {
   Utf8Statement kept(db, "SELECT rq,lx,bs,bd,fen FROM jfrhz WHERE bs<>0 OR bd<>0 OR fen<>0");
-  std::string key;
   while (kept.Ok() && kept.Next())
-    Add(sums, key, kept.Text(0), kept.Text(1), kept.Integer(2), kept.Integer(3), kept.Integer(4));
+    sums.Add(kept.Text(0), kept.Text(1), kept.Integer(2), kept.Integer(3), kept.Integer(4));
   return kept.Failure().Failed() ? DbResult(kept.Failure()) : DbResult();
 }
 
-// Whether the totals and every trigger are there.
-Lookup FindTotals(SqliteDB& db) {
-  SqliteDataset ds;
-  if (!ds.Open("SELECT count(*) FROM sqlite_master WHERE (type='table' AND name='jfrhz') OR "
-               "(type='trigger' AND tbl_name='jfmx' AND name IN (?,?,?))",
-               db, {std::string(kTriggers[0]), std::string(kTriggers[1]), std::string(kTriggers[2])}))
-    return Lookup(ds.Failure());
-  if (!ds.Next()) return Lookup(ds.Failure());
-  int64_t found = 0;
-  if (!ds.ReadField(1, found)) return Lookup(ds.Failure());
-  return found == 4 ? Lookup(Lookup::Found) : Lookup(Lookup::Missing);
-}
-
 DbResult Fill(SqliteDB& db) {
-  SumsByKey sums;
+  DayTotals sums;
   DbResult done = CountRows(db, sums);
   if (done) done = db.Execute("DELETE FROM jfrhz");
   if (!done) return done;
   // The keys as the rows hold them, UTF-8: a kind outside GBK stays itself.
   Utf8Statement insert(db, "INSERT INTO jfrhz(rq,lx,bs,bd,fen) VALUES(?,?,?,?,?)");
-  for (const auto& entry : sums) {
-    const Sums& t = entry.second;
+  for (const auto& entry : sums.ByKey()) {
+    const DayTotals::Sums& t = entry.second;
     if (!insert.Ok()) break;
     insert.BindText(1, t.day);
-    insert.BindText(2, t.kind);
+    insert.BindText(2, t.key);
     insert.BindText(3, std::to_string(t.rows));
     insert.BindText(4, std::to_string(t.points));
     insert.BindText(5, std::to_string(t.fen));
@@ -118,6 +68,15 @@ DbResult Fill(SqliteDB& db) {
     insert.Rewind();
   }
   return insert.Failure().Failed() ? DbResult(insert.Failure()) : DbResult();
+}
+
+const SummaryTable& Summary() {
+  // The indexes the figures read before: every ledger row wrote a random
+  // page of each.
+  static const SummaryTable summary{
+      "jfmx", "jfrhz", {kTriggers[0], kTriggers[1], kTriggers[2]}, LedgerTotalsCreate(), Fill,
+      {"idx_jfmx_sj", "idx_jfmx_lx"}};
+  return summary;
 }
 
 }  // namespace
@@ -131,39 +90,98 @@ std::string TransferFenSql(const std::string& c) {
   return "ifnull(CAST(round(CAST(" + c + " AS REAL)*100) AS INTEGER),0)";
 }
 
+void DayTotals::Add(std::string_view day, std::string_view key, int64_t rows, int64_t points, int64_t fen) {
+  Sums* sums = nullptr;
+  for (Sums* recent : recent_) {
+    if (recent && recent->day == day && recent->key == key) {
+      sums = recent;
+      break;
+    }
+  }
+  if (!sums) {
+    key_.assign(day);
+    key_ += '\0';
+    key_ += key;
+    auto it = sums_.find(key_);
+    if (it == sums_.end()) it = sums_.emplace(key_, Sums{std::string(day), std::string(key)}).first;
+    // An unordered_map's elements stay where they are as it grows.
+    sums = &it->second;
+    recent_[nextRecent_] = sums;
+    nextRecent_ = (nextRecent_ + 1) % (sizeof(recent_) / sizeof(recent_[0]));
+  }
+  sums->rows += rows;
+  sums->points += points;
+  sums->fen += fen;
+}
+
+int64_t DayTotals::Differing(const DayTotals& other) const {
+  int64_t differing = 0;
+  for (const auto& [key, sums] : sums_) {
+    auto it = other.sums_.find(key);
+    if (it == other.sums_.end() || !(it->second == sums)) ++differing;
+  }
+  for (const auto& entry : other.sums_) differing += sums_.count(entry.first) == 0;
+  return differing;
+}
+
+std::optional<std::string_view> DayKeyOf(bool isText, std::string_view utf8) {
+  if (!isText) return std::string_view();
+  static constexpr std::string_view kDay = "\xE6\x97\xA5";  // 日
+  const size_t at = utf8.find(kDay);
+  if (at == std::string_view::npos) return std::string_view();
+  const size_t end = at + kDay.size();
+  // SQLite steps over a character as its first byte and every continuation
+  // byte after it, and its substr() stops at a NUL. A continuation byte
+  // where no character began (first, or after a byte below 0x80), a NUL
+  // before the 日, or a continuation byte right after it (substr() would take
+  // it with the 日) makes its count differ from the bytes: left to SQLite.
+  auto continuation = [&](size_t i) { return (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80; };
+  for (size_t i = 0; i < end; ++i) {
+    if (utf8[i] == '\0') return std::nullopt;
+    if (continuation(i) && (i == 0 || static_cast<unsigned char>(utf8[i - 1]) < 0x80)) return std::nullopt;
+  }
+  if (end < utf8.size() && continuation(end)) return std::nullopt;
+  return utf8.substr(0, end);
+}
+
+DbResult CountByDay(SqliteDB& db, const std::string& table, const std::string& timeColumn, const std::string& keySql,
+                    const std::string& pointsSql, const std::string& fenSql, DayTotals& totals) {
+  const std::string columns = keySql + "," + pointsSql + "," + fenSql + " FROM " + table;
+  Utf8Statement rows(db, "SELECT rowid," + timeColumn + "," + columns);
+  std::vector<int64_t> malformed;
+  while (rows.Ok() && rows.Next()) {
+    // Its type before its text: reading a blob or a number as text converts it.
+    const bool isText = rows.IsText(1);
+    const std::optional<std::string_view> day = DayKeyOf(isText, rows.Text(1));
+    if (day) {
+      totals.Add(*day, rows.Text(2), 1, rows.Integer(3), rows.Integer(4));
+    } else {
+      malformed.push_back(rows.Integer(0));
+    }
+  }
+  if (rows.Failure().Failed()) return rows.Failure();
+  // The few whose day SQLite reads otherwise, as the triggers read them.
+  Utf8Statement row(db, "SELECT " + DayKeySql(timeColumn) + "," + columns + " WHERE rowid=?");
+  for (int64_t rowid : malformed) {
+    if (!row.Ok()) break;
+    row.BindText(1, std::to_string(rowid));
+    if (row.Next()) totals.Add(row.Text(0), row.Text(1), 1, row.Integer(2), row.Integer(3));
+    row.Rewind();
+  }
+  return row.Failure().Failed() ? DbResult(row.Failure()) : DbResult();
+}
+
 std::vector<std::string> LedgerTotalsCreate() {
   std::vector<std::string> statements = {kTable};
   for (std::string& trigger : Triggers()) statements.push_back(std::move(trigger));
   return statements;
 }
 
-DbResult AddLedgerTotals(SqliteDB& db) {
-  const Lookup ledger = FindTable(db, "jfmx");
-  if (ledger != Lookup::Found) return ledger == Lookup::Failed ? DbResult(ledger.failure) : DbResult();
-  const Lookup totals = FindTotals(db);
-  if (totals != Lookup::Missing) return totals == Lookup::Failed ? DbResult(totals.failure) : DbResult();
-  // All in one transaction: the totals are whole, or the file is as it was.
-  Transaction tx(db);
-  if (!tx.Active()) return tx.Failure();
-  // Triggers left from before are made again as they are now.
-  DbResult done;
-  for (const char* trigger : kTriggers) {
-    if (done) done = db.Execute(std::string("DROP TRIGGER IF EXISTS ") + trigger);
-  }
-  for (const std::string& statement : LedgerTotalsCreate()) {
-    if (done) done = db.Execute(statement);
-  }
-  if (done) done = Fill(db);
-  // The indexes the figures read before: every ledger row wrote a random
-  // page of each.
-  if (done) done = db.Execute("DROP INDEX IF EXISTS idx_jfmx_sj");
-  if (done) done = db.Execute("DROP INDEX IF EXISTS idx_jfmx_lx");
-  return done ? tx.Commit() : done;
-}
+DbResult AddLedgerTotals(SqliteDB& db) { return AddSummary(db, Summary()); }
 
 TotalsCheck CheckLedgerTotals(SqliteDB& db) {
   TotalsCheck check;
-  SumsByKey counted, kept;
+  DayTotals counted, kept;
   DbResult read = CountRows(db, counted);
   if (read) read = ReadKept(db, kept);
   if (!read) {
@@ -171,19 +189,10 @@ TotalsCheck CheckLedgerTotals(SqliteDB& db) {
     return check;
   }
   check.checked = true;
-  for (const auto& [key, sums] : counted) {
-    auto it = kept.find(key);
-    if (it == kept.end() || !(it->second == sums)) ++check.differing;
-  }
-  for (const auto& entry : kept) check.differing += counted.count(entry.first) == 0;
+  check.differing = counted.Differing(kept);
   return check;
 }
 
-DbResult RecountLedgerTotals(SqliteDB& db) {
-  Transaction tx(db);
-  if (!tx.Active()) return tx.Failure();
-  const DbResult done = Fill(db);
-  return done ? tx.Commit() : done;
-}
+DbResult RecountLedgerTotals(SqliteDB& db) { return RecountSummary(db, Summary()); }
 
 }  // namespace quorvel

@@ -1,11 +1,7 @@
 #include "shop/order_totals.h"
 
-#include <string_view>
-#include <unordered_map>
-
 #include "storage/sqlite_dataset.h"
 #include "storage/sqlite_db.h"
-#include "storage/transaction.h"
 #include "storage/utf8_statement.h"
 
 namespace quorvel {
@@ -40,68 +36,40 @@ std::vector<std::string> Triggers() {
   };
 }
 
-// Orders by day and status ("day\0status"), UTF-8, with the day and status
-// kept apart for the rows to be written.
-struct Count {
-  std::string day, status;
-  int64_t orders = 0;
-};
-using CountsByKey = std::unordered_map<std::string, Count>;
-
-// `key`: one buffer for every row's key (never a thread_local, which would
-// keep the library loaded after the host unloads it).
-void Add(CountsByKey& counts, std::string& key, std::string_view day, std::string_view status, int64_t orders) {
-  key.assign(day);
-  key += '\0';
-  key += status;
-  auto it = counts.find(key);
-  if (it == counts.end()) it = counts.emplace(key, Count{std::string(day), std::string(status)}).first;
-  it->second.orders += orders;
+// The orders by day and status, one pass in table order.
+DbResult CountRows(SqliteDB& db, DayTotals& counts) {
+  return CountByDay(db, "订单列表", "时间", "ifnull(状态,'')", "0", "0", counts);
 }
 
-// One pass over the orders in table order, counted here: grouped by SQL they
-// would be sorted first.
-DbResult CountRows(SqliteDB& db, CountsByKey& counts) {
-  Utf8Statement rows(db, "SELECT " + DayKeySql("时间") + ",ifnull(状态,'') FROM 订单列表");
-  std::string key;
-  while (rows.Ok() && rows.Next()) Add(counts, key, rows.Text(0), rows.Text(1), 1);
-  return rows.Failure().Failed() ? DbResult(rows.Failure()) : DbResult();
-}
-
-DbResult ReadKept(SqliteDB& db, CountsByKey& counts) {
+DbResult ReadKept(SqliteDB& db, DayTotals& counts) {
   Utf8Statement kept(db, "SELECT rq,zt,bs FROM ddrhz WHERE bs<>0");
-  std::string key;
-  while (kept.Ok() && kept.Next()) Add(counts, key, kept.Text(0), kept.Text(1), kept.Integer(2));
+  while (kept.Ok() && kept.Next()) counts.Add(kept.Text(0), kept.Text(1), kept.Integer(2), 0, 0);
   return kept.Failure().Failed() ? DbResult(kept.Failure()) : DbResult();
 }
 
-Lookup FindTotals(SqliteDB& db) {
-  SqliteDataset ds;
-  if (!ds.Open("SELECT count(*) FROM sqlite_master WHERE (type='table' AND name='ddrhz') OR "
-               "(type='trigger' AND tbl_name='订单列表' AND name IN (?,?,?))",
-               db, {std::string(kTriggers[0]), std::string(kTriggers[1]), std::string(kTriggers[2])}))
-    return Lookup(ds.Failure());
-  if (!ds.Next()) return Lookup(ds.Failure());
-  int64_t found = 0;
-  if (!ds.ReadField(1, found)) return Lookup(ds.Failure());
-  return found == 4 ? Lookup(Lookup::Found) : Lookup(Lookup::Missing);
-}
-
 DbResult Fill(SqliteDB& db) {
-  CountsByKey counts;
+  DayTotals counts;
   DbResult done = CountRows(db, counts);
   if (done) done = db.Execute("DELETE FROM ddrhz");
   if (!done) return done;
   Utf8Statement insert(db, "INSERT INTO ddrhz(rq,zt,bs) VALUES(?,?,?)");
-  for (const auto& entry : counts) {
+  for (const auto& entry : counts.ByKey()) {
     if (!insert.Ok()) break;
     insert.BindText(1, entry.second.day);
-    insert.BindText(2, entry.second.status);
-    insert.BindText(3, std::to_string(entry.second.orders));
+    insert.BindText(2, entry.second.key);
+    insert.BindText(3, std::to_string(entry.second.rows));
     insert.Next();
     insert.Rewind();
   }
   return insert.Failure().Failed() ? DbResult(insert.Failure()) : DbResult();
+}
+
+const SummaryTable& Summary() {
+  // Every order wrote a random page of the index by time; the index by status
+  // stays for the lists and the overdue count.
+  static const SummaryTable summary{
+      "订单列表", "ddrhz", {kTriggers[0], kTriggers[1], kTriggers[2]}, OrderTotalsCreate(), Fill, {"idx_order_time"}};
+  return summary;
 }
 
 }  // namespace
@@ -112,27 +80,7 @@ std::vector<std::string> OrderTotalsCreate() {
   return statements;
 }
 
-DbResult AddOrderTotals(SqliteDB& db) {
-  const Lookup orders = FindTable(db, "订单列表");
-  if (orders != Lookup::Found) return orders == Lookup::Failed ? DbResult(orders.failure) : DbResult();
-  const Lookup totals = FindTotals(db);
-  if (totals != Lookup::Missing) return totals == Lookup::Failed ? DbResult(totals.failure) : DbResult();
-  Transaction tx(db);
-  if (!tx.Active()) return tx.Failure();
-  // Triggers left from before are made again as they are now.
-  DbResult done;
-  for (const char* trigger : kTriggers) {
-    if (done) done = db.Execute(std::string("DROP TRIGGER IF EXISTS ") + trigger);
-  }
-  for (const std::string& statement : OrderTotalsCreate()) {
-    if (done) done = db.Execute(statement);
-  }
-  if (done) done = Fill(db);
-  // Every order wrote a random page of it; the index by status stays for the
-  // lists and the overdue count.
-  if (done) done = db.Execute("DROP INDEX IF EXISTS idx_order_time");
-  return done ? tx.Commit() : done;
-}
+DbResult AddOrderTotals(SqliteDB& db) { return AddSummary(db, Summary()); }
 
 bool ManyOrdersOfStatus(SqliteDB& db, const std::string& status) {
   SqliteDataset ds;
@@ -143,7 +91,7 @@ bool ManyOrdersOfStatus(SqliteDB& db, const std::string& status) {
 
 TotalsCheck CheckOrderTotals(SqliteDB& db) {
   TotalsCheck check;
-  CountsByKey counted, kept;
+  DayTotals counted, kept;
   DbResult read = CountRows(db, counted);
   if (read) read = ReadKept(db, kept);
   if (!read) {
@@ -151,19 +99,10 @@ TotalsCheck CheckOrderTotals(SqliteDB& db) {
     return check;
   }
   check.checked = true;
-  for (const auto& [key, count] : counted) {
-    auto it = kept.find(key);
-    if (it == kept.end() || it->second.orders != count.orders) ++check.differing;
-  }
-  for (const auto& entry : kept) check.differing += counted.count(entry.first) == 0;
+  check.differing = counted.Differing(kept);
   return check;
 }
 
-DbResult RecountOrderTotals(SqliteDB& db) {
-  Transaction tx(db);
-  if (!tx.Active()) return tx.Failure();
-  const DbResult done = Fill(db);
-  return done ? tx.Commit() : done;
-}
+DbResult RecountOrderTotals(SqliteDB& db) { return RecountSummary(db, Summary()); }
 
 }  // namespace quorvel

@@ -20,6 +20,24 @@ DbResult Create(SqliteDB& db, const std::vector<std::string>& statements) {
   return tx.Commit();
 }
 
+// Whether the file has the summary's table and every one of its triggers.
+Lookup FindSummary(SqliteDB& db, const SummaryTable& summary) {
+  std::string sql = "SELECT count(*) FROM sqlite_master WHERE (type='table' AND name=?) OR "
+                    "(type='trigger' AND tbl_name=? AND name IN (";
+  SqlParams params = {summary.table, summary.source};
+  for (size_t i = 0; i < summary.triggers.size(); ++i) {
+    sql += i == 0 ? "?" : ",?";
+    params.emplace_back(summary.triggers[i]);
+  }
+  sql += "))";
+  SqliteDataset ds;
+  if (!ds.Open(sql, db, params)) return Lookup(ds.Failure());
+  if (!ds.Next()) return Lookup(ds.Failure());
+  int64_t found = 0;
+  if (!ds.ReadField(1, found)) return Lookup(ds.Failure());
+  return found == static_cast<int64_t>(summary.triggers.size()) + 1 ? Lookup(Lookup::Found) : Lookup(Lookup::Missing);
+}
+
 }  // namespace
 
 DatabaseSchema& DatabaseSchema::operator+=(const DatabaseSchema& other) {
@@ -45,6 +63,35 @@ SchemaUpgrade WhenTableExists(std::string table, std::vector<std::string> statem
     }
     return {};
   };
+}
+
+DbResult AddSummary(SqliteDB& db, const SummaryTable& summary) {
+  const Lookup source = FindTable(db, summary.source);
+  if (source != Lookup::Found) return source == Lookup::Failed ? DbResult(source.failure) : DbResult();
+  const Lookup found = FindSummary(db, summary);
+  if (found != Lookup::Missing) return found == Lookup::Failed ? DbResult(found.failure) : DbResult();
+  // All in one transaction: the summary is whole, or the file is as it was.
+  Transaction tx(db);
+  if (!tx.Active()) return tx.Failure();
+  DbResult done;
+  for (const std::string& trigger : summary.triggers) {
+    if (done) done = db.Execute("DROP TRIGGER IF EXISTS " + trigger);
+  }
+  for (const std::string& statement : summary.create) {
+    if (done) done = db.Execute(statement);
+  }
+  if (done) done = summary.fill(db);
+  for (const std::string& index : summary.replacedIndexes) {
+    if (done) done = db.Execute("DROP INDEX IF EXISTS " + index);
+  }
+  return done ? tx.Commit() : done;
+}
+
+DbResult RecountSummary(SqliteDB& db, const SummaryTable& summary) {
+  Transaction tx(db);
+  if (!tx.Active()) return tx.Failure();
+  const DbResult done = summary.fill(db);
+  return done ? tx.Commit() : done;
 }
 
 DbResult Upgrade(SqliteDB& db, const DatabaseSchema& schema) {

@@ -35,6 +35,30 @@ Lookup FindTable(SqliteDB& db, const std::string& name);
 // companion of a table that a foreign file lacks is not ours to add.
 SchemaUpgrade WhenTableExists(std::string table, std::vector<std::string> statements);
 
+// A table of sums that triggers on another table keep up to date (the
+// figures' daily totals): what makes it, and how it is counted from the rows
+// it sums. Its owner gives the SQL; storage runs the steps.
+struct SummaryTable {
+  std::string source;                 // the table whose rows it sums
+  std::string table;                  // the summary itself
+  std::vector<std::string> triggers;  // the names of its triggers on `source`
+  std::vector<std::string> create;    // the summary's and its triggers' statements, as a new file gets them
+  // Empties the summary and counts every row of `source` into it; run in a
+  // transaction, after `create`.
+  std::function<DbResult(SqliteDB& db)> fill;
+  std::vector<std::string> replacedIndexes;  // indexes the summary serves instead, dropped when it is added
+};
+
+// An existing file's step: a source without its whole summary (the table and
+// every trigger) gets it in one transaction, triggers left from before made
+// again as they are now, counted from its rows, and the indexes it replaces
+// dropped; the file is whole either way. A file without the source, or with
+// the whole summary, is left as it is.
+DbResult AddSummary(SqliteDB& db, const SummaryTable& summary);
+
+// The summary counted again from its rows, in one transaction.
+DbResult RecountSummary(SqliteDB& db, const SummaryTable& summary);
+
 struct [[nodiscard]] DatabaseOpened {
   enum class Outcome {
     Created,      // a new file, with the whole schema

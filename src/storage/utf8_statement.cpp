@@ -54,6 +54,10 @@ std::string_view Utf8Statement::Text(int column) const {
               : std::string_view();
 }
 
+bool Utf8Statement::IsText(int column) const {
+  return onRow_ && sqlite3_column_type(stmt_.Get(), column) == SQLITE_TEXT;
+}
+
 int64_t Utf8Statement::Integer(int column) const {
   return onRow_ ? sqlite3_column_int64(stmt_.Get(), column) : 0;
 }

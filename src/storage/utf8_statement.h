@@ -34,6 +34,9 @@ class Utf8Statement {
   int Columns() const;
   // NULL reads as "" and 0. Texts stay valid until the next Next or Rewind.
   std::string_view Text(int column) const;
+  // Whether the value is stored as a text (not NULL, a number or a blob);
+  // asked before Text(), which converts it.
+  bool IsText(int column) const;
   int64_t Integer(int column) const;
 
   // The first failure: at the prepare, a bind or a step; kind None otherwise.

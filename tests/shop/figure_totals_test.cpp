@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,24 @@ class FigureTotalsTest : public test::ShopTest {
                        {at(changes), at(kinds), at(references), at(times)}));
       ASSERT_TRUE(Exec("INSERT INTO 订单列表(微信id,邀请码,状态,时间) VALUES('u',?,?,?)",
                        {"C" + std::to_string(i), at(statuses), times[static_cast<size_t>(i * 7) % times.size()]}));
+    }
+    // Times no program of ours writes, whose day SQLite counts in characters
+    // otherwise than in bytes ("1" is 31, 日 E6 97 A5): counted from the rows
+    // they fall under the day the triggers gave them.
+    const char* const malformed[] = {
+        "CAST(X'80E697A5' AS TEXT)",        // a continuation byte first
+        "CAST(X'3180E697A5' AS TEXT)",      // one after an ASCII byte
+        "CAST(X'3100E697A5' AS TEXT)",      // a NUL before the 日
+        "CAST(X'31E697A580' AS TEXT)",      // a continuation byte right after it
+        "CAST(X'31C380E697A5' AS TEXT)",    // a whole character before it
+        "X'31E697A5'",                      // a blob
+        "20240301",                         // a number
+    };
+    for (int i = 0; i < count / 10 && i < static_cast<int>(std::size(malformed)); ++i) {
+      const std::string time = malformed[i];
+      ASSERT_TRUE(Exec("INSERT INTO jfmx(wxid,bd,ye,lx,gl,sj) VALUES('u','4','0','转账充值','1.5'," + time + ")"))
+          << time;
+      ASSERT_TRUE(Exec("INSERT INTO 订单列表(微信id,邀请码,状态,时间) VALUES('u','M','进行中'," + time + ")")) << time;
     }
   }
 };
