@@ -39,6 +39,9 @@ export CCACHE_NOHASHDIR ?= 1
 # The test sources use a precompiled header: without this ccache would not
 # cache them at all.
 export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Each test source hashes the precompiled header's small sum, not its 80 MB
+# (tests/CMakeLists.txt).
+export CCACHE_PCH_EXTSUM ?= 1
 STAGE := scripts/stage
 TURN := scripts/compiler-turn
 PLUGIN_SO := build/linux/bin/Quorvel系列.cat.so
