@@ -1,6 +1,7 @@
 #include "shop/shop_database.h"
 
 #include <mutex>
+#include <utility>
 
 #include "host/host_api.h"
 #include "points/points_schema.h"
@@ -21,6 +22,13 @@ DatabaseSchema ShopSchema() {
   return schema;
 }
 
+// What failed, written to the host's log.
+DatabaseOpened Logged(DatabaseOpened opened) {
+  const std::string line = DatabaseOpenedLogLine(opened);
+  if (!line.empty()) Host().AppendLogs(line);
+  return opened;
+}
+
 }  // namespace
 
 DatabaseOpened OpenDatabase(const std::string& configDir) {
@@ -29,9 +37,7 @@ DatabaseOpened OpenDatabase(const std::string& configDir) {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     opened = OpenWithSchema(PluginDb(), configDir + "tovu.db", ShopSchema());
   }
-  const std::string line = DatabaseOpenedLogLine(opened);
-  if (!line.empty()) Host().AppendLogs(line);
-  return opened;
+  return Logged(std::move(opened));
 }
 
 DatabaseOpened KeepOrOpenDatabase(const std::string& configDir) {
@@ -39,13 +45,11 @@ DatabaseOpened KeepOrOpenDatabase(const std::string& configDir) {
   {
     std::lock_guard<std::recursive_mutex> lock(PluginLock());
     if (!PluginDb().IsOpen()) return OpenDatabase(configDir);
-    const DbResult upgraded = Upgrade(PluginDb(), ShopSchema());
+    const DbResult upgraded = UpgradeOpenDatabase();
     kept.outcome = upgraded ? DatabaseOpened::Outcome::Opened : DatabaseOpened::Outcome::NotUpToDate;
     kept.failure = upgraded.failure;
   }
-  const std::string line = DatabaseOpenedLogLine(kept);
-  if (!line.empty()) Host().AppendLogs(line);
-  return kept;
+  return Logged(std::move(kept));
 }
 
 DbResult UpgradeOpenDatabase() {

@@ -4,8 +4,8 @@
 
 #include "host/version.h"
 #include "platform/code_page.h"
-#include "window/controls/control_names.h"
 #include "storage/database_copy.h"
+#include "window/controls/control_names.h"
 #include "window_fixture.h"
 
 namespace quorvel {
