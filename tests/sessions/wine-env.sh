@@ -33,7 +33,13 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 quorvel_prefix_ready() {
   [ -f "$WINEPREFIX/.quorvel-ready" ] && [ -f "$WINEPREFIX/drive_c/windows/syswow64/ntdll.dll" ]
 }
-if ! quorvel_prefix_ready; then
+# The tests' display (Xvfb) runs no window manager, and wine waits two
+# seconds for one whenever it hides or closes a window the manager would
+# handle: every window, dialog and message box of a test. Windows that wine
+# places itself (X11 Driver, Managed=N) close at once. Set in an older prefix
+# of this tree too.
+quorvel_prefix_unmanaged() { [ -f "$WINEPREFIX/.quorvel-unmanaged" ]; }
+if ! quorvel_prefix_ready || ! quorvel_prefix_unmanaged; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
@@ -41,9 +47,15 @@ if ! quorvel_prefix_ready; then
       "$(dirname "$WINE")/wineserver" -k >/dev/null 2>&1 || true
       rm -rf "$WINEPREFIX"
       "$WINE" wineboot --init >/dev/null 2>&1 || true
-      # The registry is written when the server ends.
-      "$(dirname "$WINE")/wineserver" -w || true
-      touch "$WINEPREFIX/.quorvel-ready"
+      rm -f "$WINEPREFIX/.quorvel-unmanaged"
     fi
+    unmanaged=1
+    if ! quorvel_prefix_unmanaged; then
+      "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || unmanaged=0
+    fi
+    # The registry is written when the server ends.
+    "$(dirname "$WINE")/wineserver" -w || true
+    touch "$WINEPREFIX/.quorvel-ready"
+    [ $unmanaged -eq 0 ] || touch "$WINEPREFIX/.quorvel-unmanaged"
   ) 9>"$WINEPREFIX.lock"
 fi
