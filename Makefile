@@ -186,12 +186,14 @@ test-linux-only:
 test-wine: build-linux dist build-win64 wine-prefix
 	@$(MAKE) --no-print-directory test-wine-only
 test-wine-only:
-	@select=(-L wine); if scripts/i386-emulated; then select=(-L i386-emulated); \
+	@select=(-L wine -LE batched); if scripts/i386-emulated; then select=(-L i386-emulated); \
 	  echo "test-wine: i386 programs are emulated here: $$(ctest --test-dir build/linux -N "$${select[@]}" | grep -c 'Test *#')" \
 	    "of $$(ctest --test-dir build/linux -N -L wine | grep -c 'Test *#') wine tests run (label i386-emulated)."; \
 	  echo "Left out here: the x86_64 build's sessions one to a process (its batches run each of them), and these, each run on the x86_64 build instead; the sessions among them (all but those of concurrent lines) also run on the shipped library in the batches:"; \
 	  comm -23 <(ctest --test-dir build/linux -N -L wine | sed -n 's/^ *Test *#[0-9]*: //p' | grep -v '\.wine64' | sort) \
-	    <(ctest --test-dir build/linux -N -L i386-emulated | sed -n 's/^ *Test *#[0-9]*: //p' | sort) | sed 's/^/  /'; fi; \
+	    <(ctest --test-dir build/linux -N -L i386-emulated | sed -n 's/^ *Test *#[0-9]*: //p' | sort) | sed 's/^/  /'; \
+	else echo "test-wine: $$(ctest --test-dir build/linux -N "$${select[@]}" | grep -c 'Test *#') of $$(ctest --test-dir build/linux -N -L wine | grep -c 'Test *#') wine tests run:" \
+	  "the sessions that the batches of the same build and locale run again are left out (label batched)."; fi; \
 	xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --test-dir build/linux --output-on-failure -j$(TEST_JOBS) "$${select[@]}" | tee build/test-wine.log; \
 	  status=$${PIPESTATUS[0]}; \
