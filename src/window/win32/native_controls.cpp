@@ -199,12 +199,21 @@ void Win32Controls::WriteSelectedRow(const ControlSpec& list, int row) {
   HWND window = impl_->At(list).window;
   LVITEMW state{};
   state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  if (row >= 0) {
+    // The lists hold one selected row (LVS_SINGLESEL) and one focused row:
+    // the row given both takes them from the row that had them. Clearing
+    // every row first (item -1) made wine's list view visit each row, which
+    // took most of a second in a list of a million.
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(window, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+    SendMessageW(window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    return;
+  }
   state.state = 0;
-  SendMessageW(window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
-  if (row < 0) return;
-  state.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(window, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
-  SendMessageW(window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+  for (UINT held : {LVNI_SELECTED, LVNI_FOCUSED}) {
+    const LRESULT at = SendMessageW(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), held);
+    if (at >= 0) SendMessageW(window, LVM_SETITEMSTATE, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&state));
+  }
 }
 
 // --- the window's thread ---------------------------------------------------------------------
