@@ -43,19 +43,21 @@ if ! quorvel_prefix_ready || ! quorvel_prefix_unmanaged; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
+    # Another test may have done it while this one waited for the lock.
+    made=0 unmanaged=0
     if ! quorvel_prefix_ready; then
       "$(dirname "$WINE")/wineserver" -k >/dev/null 2>&1 || true
       rm -rf "$WINEPREFIX"
       "$WINE" wineboot --init >/dev/null 2>&1 || true
-      rm -f "$WINEPREFIX/.quorvel-unmanaged"
+      made=1
     fi
-    unmanaged=1
-    if ! quorvel_prefix_unmanaged; then
-      "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || unmanaged=0
+    if ! quorvel_prefix_unmanaged &&
+      "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1; then
+      unmanaged=1
     fi
     # The registry is written when the server ends.
-    "$(dirname "$WINE")/wineserver" -w || true
-    touch "$WINEPREFIX/.quorvel-ready"
+    [ $made -eq 0 ] && [ $unmanaged -eq 0 ] || "$(dirname "$WINE")/wineserver" -w || true
+    [ $made -eq 0 ] || touch "$WINEPREFIX/.quorvel-ready"
     [ $unmanaged -eq 0 ] || touch "$WINEPREFIX/.quorvel-unmanaged"
   ) 9>"$WINEPREFIX.lock"
 fi
