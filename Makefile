@@ -178,11 +178,11 @@ test-linux-only:
 #
 # Where i386 programs are emulated (scripts/i386-emulated: the kernel cannot
 # run them and qemu's user-mode emulator does), every start of a 32-bit
-# program costs about 15 seconds of CPU and the emulator crashes on many
-# threads at once: there the stage runs the tests labelled i386-emulated,
-# every x86_64 test (its sessions in batches only) and, with the shipped
-# library, every session in a few batches and the tests of one short process
-# (tests/CMakeLists.txt).
+# program costs seconds of CPU, its code runs many times slower and the
+# emulator crashes on many threads at once: there the stage runs the tests
+# labelled i386-emulated, every x86_64 test (its sessions in batches only)
+# and, with the shipped library, every session in a few batches and the tests
+# of one short process (tests/CMakeLists.txt).
 test-wine: build-linux dist build-win64 wine-prefix
 	@$(MAKE) --no-print-directory test-wine-only
 test-wine-only:

@@ -11,12 +11,18 @@ WINE=${WINE:-/usr/lib/wine/wine64}
 export LC_ALL=${QUORVEL_WINE_LOCALE:-zh_CN.UTF-8}
 # Where i386 programs run through qemu's user-mode emulator (scripts/setup),
 # every 32-bit wine process starts by reserving the address space above
-# 2 GB, which Windows code must not get, in probes of 64 KB that the emulator
-# answers one by one: with the emulator's whole 4 GB that took about 50 s of
-# CPU a start, with 2.25 GB about 15 s. The 32-bit Windows side keeps its
-# 2 GB; wine's own libraries get the 256 MB above. Read by qemu only: a
-# machine that runs i386 programs itself ignores it.
-export QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0x90000000}
+# 2 GB, which Windows code must not get: 32,768 probes of 64 KB, since the
+# emulator takes wine's "only here" as a hint. The emulator answers each
+# probe it cannot place by searching down from the top of its space to the
+# first free 64 KB, past everything wine has already taken up there. So the
+# start costs what lies between that top and 2 GB: with the whole 4 GB about
+# 50 s of CPU, 2.25 GB about 15 s, 2 GB + 32 MB 3 to 7 s (hostname.exe). The
+# 32 MB are where wine keeps its table of pages and views (3 MB, in the
+# highest area it reserved), as high as wine's own preloader reserves it
+# where the kernel runs i386 programs (0x7f000000-0x82000000); 1 MB is not
+# enough and wine cannot start. Read by qemu only: a machine that runs i386
+# programs itself ignores it.
+export QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0x82000000}
 if [ ! -x "$WINE" ]; then
   echo "skipped: $WINE is not installed" >&2
   exit 77
