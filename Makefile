@@ -208,14 +208,17 @@ test-asan-only:
 	@ctest --test-dir build/linux-asan --output-on-failure -j$(TEST_JOBS) -LE 'wine|crash' -E '^batch\.'
 
 # The threaded tests under ThreadSanitizer: storage and window workers, the
-# concurrency and window sessions and the small load session.
+# concurrency and window sessions and the small load session. The three test
+# programs mostly wait on their workers and timers: they run side by side, in
+# shards, beside the sessions.
+TSAN_SHARDS ?= 4
 test-tsan: build-tsan
 	@$(MAKE) --no-print-directory test-tsan-only
 test-tsan-only:
-	@build/linux-tsan/bin/backups_test --gtest_brief=1
-	@build/linux-tsan/bin/shop_database_test --gtest_brief=1
-	@build/linux-tsan/bin/window_test --gtest_brief=1
-	@ctest --test-dir build/linux-tsan --output-on-failure -j$(TEST_JOBS) -R '^(sessions\.concurrency|window\.[a-z_]+|reliability\.load)$$'
+	@scripts/gtest-shards $(TSAN_SHARDS) build/linux-tsan/bin/backups_test build/linux-tsan/bin/shop_database_test \
+	    build/linux-tsan/bin/window_test & shards=$$!; \
+	  ctest --test-dir build/linux-tsan --output-on-failure -j$(TEST_JOBS) -R '^(sessions\.concurrency|window\.[a-z_]+|reliability\.load)$$'; \
+	  status=$$?; wait $$shards || status=1; exit $$status
 
 # libFuzzer targets (fuzz/): `make fuzz` runs each for FUZZ_SECONDS, `make
 # test` for 10 seconds each. A crash leaves its input in build/fuzz/artifacts.
