@@ -180,16 +180,17 @@ test-linux-only:
 # run them and qemu's user-mode emulator does), every start of a 32-bit
 # program costs seconds of CPU, its code runs many times slower and the
 # emulator crashes on many threads at once: there the stage runs the tests
-# labelled i386-emulated, every x86_64 test (its sessions in batches only)
-# and, with the shipped library, every session in a few batches and the tests
-# of one short process (tests/CMakeLists.txt).
+# labelled i386-emulated: with the shipped library, every session in a few
+# batches and the tests of one short process; every x86_64 test but its
+# sessions of the plain locale, which the shipped library's batches run (the
+# other locale's in batches only) (tests/CMakeLists.txt).
 test-wine: build-linux dist build-win64 wine-prefix
 	@$(MAKE) --no-print-directory test-wine-only
 test-wine-only:
 	@select=(-L wine -LE batched); if scripts/i386-emulated; then select=(-L i386-emulated); \
 	  echo "test-wine: i386 programs are emulated here: $$(ctest --test-dir build/linux -N "$${select[@]}" | grep -c 'Test *#')" \
 	    "of $$(ctest --test-dir build/linux -N -L wine | grep -c 'Test *#') wine tests run (label i386-emulated)."; \
-	  echo "Left out here: the x86_64 build's sessions one to a process (its batches run each of them), and these, each run on the x86_64 build instead; the sessions among them (all but those of concurrent lines) also run on the shipped library in the batches:"; \
+	  echo "Left out here: the x86_64 build's sessions of the plain locale, alone and in batches (the shipped library's batches run each of them), those of the other locale alone (its batches run them), and these, each run on the x86_64 build instead; the sessions among them (all but those of concurrent lines) also run on the shipped library in the batches:"; \
 	  comm -23 <(ctest --test-dir build/linux -N -L wine | sed -n 's/^ *Test *#[0-9]*: //p' | grep -v '\.wine64' | sort) \
 	    <(ctest --test-dir build/linux -N -L i386-emulated | sed -n 's/^ *Test *#[0-9]*: //p' | sort) | sed 's/^/  /'; \
 	else echo "test-wine: $$(ctest --test-dir build/linux -N "$${select[@]}" | grep -c 'Test *#') of $$(ctest --test-dir build/linux -N -L wine | grep -c 'Test *#') wine tests run:" \
