@@ -208,18 +208,14 @@ test-asan: build-asan
 test-asan-only:
 	@ctest --test-dir build/linux-asan --output-on-failure -j$(TEST_JOBS) -LE 'wine|crash' -E '^batch\.'
 
-# The threaded tests under ThreadSanitizer: storage and window workers, the
-# concurrency and window sessions and the small load session. The three test
-# programs mostly wait on their workers and timers: they run side by side, in
-# shards, beside the sessions.
-TSAN_SHARDS ?= 4
+# The threaded tests under ThreadSanitizer: storage and window workers (their
+# test programs, whole or in shards: tests/CMakeLists.txt), the concurrency
+# and window sessions and the small load session.
 test-tsan: build-tsan
 	@$(MAKE) --no-print-directory test-tsan-only
 test-tsan-only:
-	@scripts/gtest-shards $(TSAN_SHARDS) build/linux-tsan/bin/backups_test build/linux-tsan/bin/shop_database_test \
-	    build/linux-tsan/bin/window_test & shards=$$!; \
-	  ctest --test-dir build/linux-tsan --output-on-failure -j$(TEST_JOBS) -R '^(sessions\.concurrency|window\.[a-z_]+|reliability\.load)$$'; \
-	  status=$$?; wait $$shards || status=1; exit $$status
+	@ctest --test-dir build/linux-tsan --output-on-failure -j$(TEST_JOBS) \
+	  -R '^((backups_test|shop_database_test|window_test)(\.[0-9]+)?|sessions\.concurrency|window\.[a-z_]+|reliability\.load)$$'
 
 # libFuzzer targets (fuzz/): `make fuzz` runs each for FUZZ_SECONDS, `make
 # test` for 10 seconds each. A crash leaves its input in build/fuzz/artifacts.
