@@ -43,9 +43,9 @@
 # into a new tovu.db in @DIR@ after the plug-in's own schema (a shop with
 # products and card keys already in it); a fixture whose first line starts
 # "-- own layout" holds an older or foreign file on purpose and brings all of
-# its statements itself. The schema is printed by the Linux build's
-# quorvel-shop-files: $QUORVEL_SHOP_FILES, else beside a Linux HOST, else
-# build/linux/bin of this tree. And
+# its statements itself. The file is made by the Linux build's
+# quorvel-shop-files (database): $QUORVEL_SHOP_FILES, else beside a Linux
+# HOST, else build/linux/bin of this tree. And
 # NAME.cfg.ini (UTF-8 in the repository) is written to @DIR@/cfg.ini in GBK,
 # as the plug-in's settings file is. NAME.cfg.raw instead is copied to
 # @DIR@/cfg.ini byte for byte: a settings file as a text editor saved it
@@ -156,17 +156,14 @@ prepare() {
   local i=$1 session=$2 fixture=${2%.jsonl}
   mkdir -p "$work/$i/dir"
   if [ -f "$fixture.db.sql" ]; then
-    : > "$work/schema.sql"
-    if ! head -n 1 "$fixture.db.sql" | grep -q '^-- own layout'; then
-      shop_files=${QUORVEL_SHOP_FILES:-$(dirname "$host")/quorvel-shop-files}
-      [ -x "$shop_files" ] || shop_files=$here/../../build/linux/bin/quorvel-shop-files
-      if ! "$shop_files" schema > "$work/schema.sql"; then
-        echo "replay.sh: $(basename "$fixture").db.sql needs the schema from quorvel-shop-files (build linux)" >&2
-        exit 1
-      fi
+    local layout=()
+    head -n 1 "$fixture.db.sql" | grep -q '^-- own layout' && layout=(--own-layout)
+    shop_files=${QUORVEL_SHOP_FILES:-$(dirname "$host")/quorvel-shop-files}
+    [ -x "$shop_files" ] || shop_files=$here/../../build/linux/bin/quorvel-shop-files
+    if ! "$shop_files" database "$work/$i/dir/tovu.db" "${layout[@]}" "$fixture.db.sql"; then
+      echo "replay.sh: $(basename "$fixture").db.sql could not be made into tovu.db by quorvel-shop-files (build linux)" >&2
+      exit 1
     fi
-    python3 -c 'import sqlite3,sys; c=sqlite3.connect(sys.argv[1]); c.executescript(open(sys.argv[2],encoding="utf-8").read() + open(sys.argv[3],encoding="utf-8").read()); c.commit()' \
-      "$work/$i/dir/tovu.db" "$work/schema.sql" "$fixture.db.sql"
   fi
   if [ -f "$fixture.cfg.ini" ] && [ -f "$fixture.cfg.raw" ]; then
     echo "replay.sh: $(basename "$fixture") has both a .cfg.ini and a .cfg.raw fixture" >&2
