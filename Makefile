@@ -14,9 +14,10 @@
 #   make clean        removes every tree the targets above build
 SHELL := /bin/bash
 # A version manager's python3 is a shim, a script that costs about half a
-# second of CPU at every start; the builds and tests start Python hundreds of
-# times (a GBK copy of each source for the fuzz build, every session's
-# database). They start the interpreter the shim leads to, found once here.
+# second of CPU at every start; the builds and tests start Python about a
+# hundred times (the fuzz build's GBK copies, the reliability scripts, the
+# held databases). They start the interpreter the shim leads to, found once
+# here.
 PYTHON_DIR := $(shell python3 -c 'import os, sys; print(os.path.dirname(os.path.realpath(sys.executable)))' 2>/dev/null)
 ifneq ($(PYTHON_DIR),)
 ifneq ($(shell command -v python3 2>/dev/null),$(PYTHON_DIR)/python3)
@@ -182,8 +183,9 @@ test-linux-only:
 # emulator crashes on many threads at once: there the stage runs the tests
 # labelled i386-emulated: with the shipped library, every session in a few
 # batches and the tests of one short process; every x86_64 test but its
-# sessions of the plain locale, which the shipped library's batches run (the
-# other locale's in batches only) (tests/CMakeLists.txt).
+# sessions of the plain locale, which the shipped library's batches run, and
+# its sessions of the other locale alone, which its batches run
+# (tests/CMakeLists.txt).
 test-wine: build-linux dist build-win64 wine-prefix
 	@$(MAKE) --no-print-directory test-wine-only
 test-wine-only:
