@@ -16,7 +16,7 @@ export LC_ALL=${QUORVEL_WINE_LOCALE:-zh_CN.UTF-8}
 # probe it cannot place by searching down from the top of its space to the
 # first free 64 KB, past everything wine has already taken up there. So the
 # start costs what lies between that top and 2 GB: with the whole 4 GB about
-# 50 s of CPU, 2.25 GB about 15 s, 2 GB + 32 MB 3 to 7 s (hostname.exe). The
+# 50 s of CPU, with 2.25 GB 16 s, with 2 GB and 32 MB 8 s (hostname.exe). The
 # 32 MB are where wine keeps its table of pages and views (3 MB, in the
 # highest area it reserved), as high as wine's own preloader reserves it
 # where the kernel runs i386 programs (0x7f000000-0x82000000); 1 MB is not
