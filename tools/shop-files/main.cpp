@@ -51,35 +51,40 @@ bool PrintSchema() {
 }
 
 // A fixture's file is a test's own: nothing to keep it from a crash, so no
-// sync at each of its statements (a session starts by preparing a few).
+// sync at each of its statements (a session starts by preparing a few). The
+// scripts are UTF-8 and go to SQLite as they stand: SqliteDB takes the
+// plug-in's GBK texts.
 int MakeDatabase(int argc, char** argv) {
   if (argc < 3) {
     std::fputs("usage: quorvel-shop-files database FILE [--own-layout] [SQL...]\n", stderr);
     return 2;
   }
-  std::vector<std::string> scripts;
+  std::vector<const char*> files;
   bool ownLayout = false;
   for (int i = 3; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--own-layout") {
+    if (std::string_view(argv[i]) == "--own-layout")
       ownLayout = true;
-      continue;
-    }
-    std::ifstream in(argv[i], std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      std::fprintf(stderr, "quorvel-shop-files: %s cannot be read\n", argv[i]);
-      return 1;
-    }
-    scripts.push_back(text.str());
+    else
+      files.push_back(argv[i]);
   }
+  std::vector<std::string> scripts{"PRAGMA synchronous=OFF;"};
   if (!ownLayout) {
     std::string schema;
     if (!SchemaText(schema)) {
       std::fputs("quorvel-shop-files: a text is not valid GBK\n", stderr);
       return 1;
     }
-    scripts.insert(scripts.begin(), schema);
+    scripts.push_back(schema);
+  }
+  for (const char* file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+      std::fprintf(stderr, "quorvel-shop-files: %s cannot be read\n", file);
+      return 1;
+    }
+    scripts.push_back(text.str());
   }
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -88,7 +93,6 @@ int MakeDatabase(int argc, char** argv) {
     return 1;
   }
   int status = 0;
-  scripts.insert(scripts.begin(), "PRAGMA synchronous=OFF;");
   for (const std::string& script : scripts) {
     char* error = nullptr;
     if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
